@@ -1,0 +1,7 @@
+#include "catalog/CatalogForms.h"
+
+#include "shell/ScreenRegistry.h"
+
+void registerCatalogForms()
+{
+}

@@ -1,0 +1,1 @@
+-- Company database schema: see the sections below.

@@ -1,0 +1,272 @@
+#include "platform/Db.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+DbError errorOf(const QSqlError &e, const QString &fallback)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = fallback;
+    return DbError(text, e.nativeErrorCode().toInt());
+}
+
+} // namespace
+
+DbError::DbError(const QString &message, int code)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_code(code)
+{
+}
+
+DbConnection::DbConnection(const QString &objectName, QObject *parent)
+    : QObject(parent)
+    , m_qtName(objectName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    setObjectName(objectName);
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_qtName);
+}
+
+DbConnection::~DbConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+void DbConnection::Connect()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (db.isOpen())
+        db.close();
+    // "localhost" would make the client library look for a local socket file;
+    // the servers are always reached over TCP.
+    QString host = params.server.trimmed();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        host = QStringLiteral("127.0.0.1");
+    db.setHostName(host);
+    db.setPort(params.port > 0 ? params.port : 3306);
+    db.setUserName(params.username);
+    db.setPassword(params.password);
+    db.setDatabaseName(params.database);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    if (!db.open()) {
+        const DbError e = errorOf(db.lastError(), QStringLiteral("Cannot connect to the database server"));
+        m_lastError = e.message();
+        throw e;
+    }
+    m_lastError.clear();
+}
+
+void DbConnection::Disconnect()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool DbConnection::Connected() const
+{
+    return QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+SqlQuery::SqlQuery(DbConnection &connection, const QString &sql)
+    : m_connection(&connection)
+    , m_sql(sql)
+    , m_query(connection.database())
+{
+    m_query.setForwardOnly(true);
+}
+
+SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    for (auto &b : m_binds)
+        if (b.first.compare(key, Qt::CaseInsensitive) == 0) {
+            b.second = value;
+            return *this;
+        }
+    m_binds.append({key, value});
+    return *this;
+}
+
+SqlQuery &SqlQuery::exec()
+{
+    if (!m_connection->Connected())
+        throw DbError(QStringLiteral("The connection %1 is not open").arg(m_connection->objectName()));
+    m_columns.clear();
+    bool ok;
+    if (m_binds.isEmpty()) {
+        ok = m_query.exec(m_sql); // text protocol: fast, and takes any statement
+    } else {
+        if (!m_query.prepare(m_sql))
+            throw errorOf(m_query.lastError(), QStringLiteral("Cannot prepare the query"));
+        for (const auto &b : m_binds)
+            m_query.bindValue(b.first, b.second);
+        ok = m_query.exec();
+    }
+    if (!ok)
+        throw errorOf(m_query.lastError(), QStringLiteral("The query failed"));
+    return *this;
+}
+
+bool SqlQuery::next()
+{
+    return m_query.next();
+}
+
+int SqlQuery::columnCount() const
+{
+    return m_query.record().count();
+}
+
+QString SqlQuery::columnName(int column) const
+{
+    return m_query.record().fieldName(column);
+}
+
+QStringList SqlQuery::columnNames() const
+{
+    if (m_columns.isEmpty()) {
+        const QSqlRecord r = m_query.record();
+        for (int i = 0; i < r.count(); ++i)
+            m_columns << r.fieldName(i);
+    }
+    return m_columns;
+}
+
+int SqlQuery::columnIndex(const QString &name) const
+{
+    const QStringList cols = columnNames();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int SqlQuery::requireColumn(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+QVariant SqlQuery::value(int column) const { return m_query.value(column); }
+QVariant SqlQuery::value(const QString &column) const { return m_query.value(requireColumn(column)); }
+bool SqlQuery::isNull(int column) const { return m_query.isNull(column); }
+bool SqlQuery::isNull(const QString &column) const { return m_query.isNull(requireColumn(column)); }
+
+QString SqlQuery::asString(int column) const
+{
+    const QVariant v = m_query.value(column);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return v.toDateTime().isValid() ? v.toString() : QString();
+    return v.toString();
+}
+QString SqlQuery::asString(const QString &column) const { return asString(requireColumn(column)); }
+
+double SqlQuery::asFloat(int column) const
+{
+    const QVariant v = m_query.value(column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+double SqlQuery::asFloat(const QString &column) const { return asFloat(requireColumn(column)); }
+
+qint64 SqlQuery::asLargeInt(int column) const
+{
+    const QVariant v = m_query.value(column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 i = v.toLongLong(&ok);
+    return ok ? i : static_cast<qint64>(v.toDouble());
+}
+qint64 SqlQuery::asLargeInt(const QString &column) const { return asLargeInt(requireColumn(column)); }
+
+int SqlQuery::asInteger(int column) const { return static_cast<int>(asLargeInt(column)); }
+int SqlQuery::asInteger(const QString &column) const { return asInteger(requireColumn(column)); }
+
+QDateTime SqlQuery::asDateTime(int column) const
+{
+    const QVariant v = m_query.value(column);
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().isValid() ? v.toDate().startOfDay() : QDateTime();
+    return v.toDateTime();
+}
+QDateTime SqlQuery::asDateTime(const QString &column) const { return asDateTime(requireColumn(column)); }
+
+int SqlQuery::rowsAffected() const { return m_query.numRowsAffected(); }
+
+qulonglong SqlQuery::lastInsertId(DbConnection &connection)
+{
+    SqlQuery q(connection, QStringLiteral("select LAST_INSERT_ID()"));
+    q.exec();
+    if (!q.next())
+        throw DbError(QStringLiteral("LAST_INSERT_ID() returned no row"));
+    return q.value(0).toULongLong();
+}
+
+SqlQuery SqlQuery::callProcedure(DbConnection &connection, const QString &procedure,
+                                 const QVector<std::pair<QString, QVariant>> &arguments)
+{
+    QStringList vars;
+    for (const auto &arg : arguments) {
+        QString var = arg.first;
+        var.remove(QLatin1Char(':'));
+        var = QStringLiteral("@zzp_") + var;
+        SqlQuery set(connection, QStringLiteral("SET %1 = :v").arg(var));
+        set.bind(QStringLiteral("v"), arg.second);
+        set.exec();
+        vars << var;
+    }
+    SqlQuery call(connection, QStringLiteral("CALL %1(%2)").arg(procedure, vars.join(QLatin1String(", "))));
+    call.exec(); // no bound values: sent unprepared
+    return call;
+}
+
+void SqlQuery::execute(DbConnection &connection, const QString &sql)
+{
+    SqlQuery q(connection, sql);
+    q.exec();
+}
+
+DbTransaction::DbTransaction(DbConnection &connection)
+    : m_connection(connection)
+{
+    if (!m_connection.database().transaction())
+        throw errorOf(m_connection.database().lastError(), QStringLiteral("Cannot start a transaction"));
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (!m_done)
+        m_connection.database().rollback();
+}
+
+void DbTransaction::commit()
+{
+    if (!m_connection.database().commit())
+        throw errorOf(m_connection.database().lastError(), QStringLiteral("Cannot commit the transaction"));
+    m_done = true;
+}

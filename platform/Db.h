@@ -1,0 +1,137 @@
+#pragma once
+// The one way this program talks to MySQL/MariaDB (Qt's QMYSQL driver):
+//  - DbConnection: a named connection object whose values (server, port, user,
+//    password, database) are set first and take effect at Connect();
+//  - SqlQuery: one statement with named parameters (":name") that are always
+//    bound, never pasted into the text; NULL reads as "" (text), 0 (number)
+//    and an invalid date-time;
+//  - SqlQuery::lastInsertId: "select LAST_INSERT_ID()" on the same connection;
+//  - SqlQuery::callProcedure: "SET @p = ?" then an unprepared CALL, because a
+//    prepared CALL leaves the Qt 6.4 driver out of sync;
+//  - DbTransaction: all or nothing for writes that must not be left half done.
+// Failures throw DbError carrying the server's message and error number.
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+#include <utility>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, int code = 0);
+    QString message() const { return m_message; }
+    /// The server's (or client library's) error number; 0 when unknown.
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+class DbConnection : public QObject {
+    Q_OBJECT
+public:
+    struct Params {
+        QString server;
+        int port = 0; // 0 means the default port 3306
+        QString username;
+        QString password; // the usable form
+        QString database;
+    };
+
+    explicit DbConnection(const QString &objectName, QObject *parent = nullptr);
+    ~DbConnection() override;
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    Params params;
+    int connectTimeoutSeconds = 15;
+
+    /// Closes any open session and opens one with `params`; throws DbError.
+    void Connect();
+    void Disconnect();
+    bool Connected() const;
+
+    /// The Qt database handle of this connection (for models and the driver).
+    QSqlDatabase database() const;
+    QString lastErrorText() const { return m_lastError; }
+
+private:
+    QString m_qtName;
+    QString m_lastError;
+};
+
+class SqlQuery {
+public:
+    SqlQuery(DbConnection &connection, const QString &sql);
+    SqlQuery(SqlQuery &&) = default;
+
+    /// Binds the named parameter `name` (with or without the leading colon).
+    SqlQuery &bind(const QString &name, const QVariant &value);
+    /// Runs the statement; throws DbError. Returns *this for chaining.
+    SqlQuery &exec();
+
+    bool next();
+    int columnCount() const;
+    QString columnName(int column) const;
+    /// Column index by name, without regard to case; -1 when absent.
+    int columnIndex(const QString &name) const;
+    QStringList columnNames() const;
+
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const;
+    bool isNull(int column) const;
+    bool isNull(const QString &column) const;
+    QString asString(int column) const;
+    QString asString(const QString &column) const;
+    double asFloat(int column) const;
+    double asFloat(const QString &column) const;
+    qint64 asLargeInt(int column) const;
+    qint64 asLargeInt(const QString &column) const;
+    int asInteger(int column) const;
+    int asInteger(const QString &column) const;
+    QDateTime asDateTime(int column) const;
+    QDateTime asDateTime(const QString &column) const;
+
+    /// Rows changed by an INSERT, UPDATE or DELETE.
+    int rowsAffected() const;
+    QSqlQuery &raw() { return m_query; }
+
+    /// "select LAST_INSERT_ID()" on the same connection; throws DbError.
+    static qulonglong lastInsertId(DbConnection &connection);
+
+    /// Calls a stored procedure and returns its (first) result set.
+    static SqlQuery callProcedure(DbConnection &connection, const QString &procedure,
+                                  const QVector<std::pair<QString, QVariant>> &arguments);
+
+    /// Runs one statement without parameters (DDL, SET, scripts of one statement).
+    static void execute(DbConnection &connection, const QString &sql);
+
+private:
+    int requireColumn(const QString &name) const;
+
+    DbConnection *m_connection;
+    QString m_sql;
+    QSqlQuery m_query;
+    QVector<std::pair<QString, QVariant>> m_binds;
+    mutable QStringList m_columns;
+};
+
+/// Rolls back unless committed.
+class DbTransaction {
+public:
+    explicit DbTransaction(DbConnection &connection);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
+    void commit();
+
+private:
+    DbConnection &m_connection;
+    bool m_done = false;
+};

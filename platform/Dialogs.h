@@ -1,0 +1,56 @@
+#pragma once
+// The one way the program shows a message or asks for a file name. Screens
+// call these functions; tests install a Handler that records what was shown
+// and gives the answers, so dialogs never block an offscreen run.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace Dialogs {
+
+enum class Kind { Information, Warning, Error, Confirmation };
+
+enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+
+struct Message {
+    Kind kind;
+    QString text;
+    QString title;
+    int buttons;
+};
+
+struct FileRequest {
+    bool save;           // a save dialog, else an open dialog
+    QString title;
+    QString filter;      // "Excel (*.xlsx)"
+    QString defaultSuffix;
+    QString proposedName;
+};
+
+/// Shows a modal message and returns the button pressed (Ok when only Ok).
+int message(Kind kind, const QString &text, int buttons = Ok, const QString &title = QString());
+inline void information(const QString &text) { message(Kind::Information, text); }
+inline void warning(const QString &text) { message(Kind::Warning, text); }
+inline void error(const QString &text) { message(Kind::Error, text); }
+inline bool confirm(const QString &text) { return message(Kind::Confirmation, text, Yes | No) == Yes; }
+
+/// A file name for saving; empty when the user cancels. The default suffix is
+/// added when the name has none.
+QString saveFileName(const QString &title, const QString &filter, const QString &defaultSuffix,
+                     const QString &proposedName = QString());
+QString openFileName(const QString &title, const QString &filter);
+/// A folder; empty when the user cancels.
+QString folderName(const QString &title);
+
+/// Replaces the real dialogs (tests). Null handlers restore the real ones.
+struct Handler {
+    std::function<int(const Message &)> onMessage;
+    std::function<QString(const FileRequest &)> onFile;
+};
+void setHandler(const Handler &handler);
+void clearHandler();
+
+} // namespace Dialogs

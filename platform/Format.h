@@ -1,0 +1,25 @@
+#pragma once
+// Number and date forms of printouts and screens (Icelandic conventions).
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace Format {
+
+/// Rounds half away from zero to `decimals` places.
+double roundHalfAway(double value, int decimals = 0);
+/// "#,##0": whole number, "." between thousands, halves away from zero (1234.5 -> "1.235").
+QString amount(double value);
+/// "#,##0.00": two decimals with "," as decimal separator and "." between thousands.
+QString amount2(double value);
+/// "dd.mm.yyyy"; an invalid or zero date gives "".
+QString date(const QDate &d);
+QString date(const QDateTime &dt);
+/// "dd.mm.yyyy hh:nn"; invalid gives "".
+QString dateTime(const QDateTime &dt);
+/// Whole-day bounds: [first day 00:00:00, the day after the last day 00:00:00).
+QDateTime dayStart(const QDate &d);
+QDateTime dayAfter(const QDate &d);
+
+} // namespace Format

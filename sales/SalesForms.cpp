@@ -1,0 +1,7 @@
+#include "sales/SalesForms.h"
+
+#include "shell/ScreenRegistry.h"
+
+void registerSalesForms()
+{
+}

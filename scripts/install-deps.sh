@@ -1,0 +1,19 @@
+#!/bin/bash
+# Installs what building, running and testing ZuziduZovozi needs on Debian 12.
+# Only what is missing is installed; nothing is started.
+set -euo pipefail
+PKGS=(cmake g++ ninja-build make
+  qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
+  libxlsxwriter-dev
+  mariadb-server-core mariadb-client-core
+  xvfb xauth poppler-utils unzip fonts-liberation2)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

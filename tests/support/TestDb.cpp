@@ -1,0 +1,129 @@
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+
+QHash<QString, QString> &env()
+{
+    static QHash<QString, QString> values;
+    if (values.isEmpty()) {
+        const QString path = qEnvironmentVariable("ZZ_TEST_DB_ENV");
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+            qFatal("The test database is not running (ZZ_TEST_DB_ENV=%s); run the tests through ctest",
+                   qPrintable(path));
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                values.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return values;
+}
+
+int g_counter = 0;
+
+void runClient(const QString &database, const QByteArray &input)
+{
+    QProcess p;
+    QStringList args{QStringLiteral("--defaults-file=") + env().value("DB_CNF")};
+    if (!database.isEmpty())
+        args << database;
+    p.start(QStringLiteral("mariadb"), args);
+    if (!p.waitForStarted(10000))
+        throw std::runtime_error("cannot start the mariadb client");
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(600000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(("mariadb client failed: " + p.readAllStandardError()).toStdString());
+}
+
+} // namespace
+
+namespace TestDb {
+
+QString host() { return QStringLiteral("127.0.0.1"); }
+int port() { return env().value("DB_PORT").toInt(); }
+QString user() { return env().value("DB_USER"); }
+QString password() { return env().value("DB_PASSWORD"); }
+
+QString sourceDir()
+{
+    const QString dir = qEnvironmentVariable("ZZ_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(ZZ_SOURCE_DIR_DEFAULT) : dir;
+}
+
+QString createDatabase(const QString &prefix)
+{
+    const QString name = QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++g_counter);
+    runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 "
+                                     "COLLATE utf8mb4_icelandic_ci;").arg(name));
+    return name;
+}
+
+void runSqlFile(const QString &database, const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + file).toStdString());
+    runClient(database, f.readAll());
+}
+
+void runSql(const QString &database, const QString &sql)
+{
+    runClient(database, sql.toUtf8());
+}
+
+void dropDatabase(const QString &database)
+{
+    runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(database));
+}
+
+QString createCompany(const QString &name)
+{
+    // Ten digits, unique to this process and call.
+    const QString id = QStringLiteral("%1%2")
+                           .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
+                           .arg(++g_counter, 5, 10, QLatin1Char('0'));
+    const QString db = QStringLiteral("m") + id;
+    runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 "
+                                     "COLLATE utf8mb4_icelandic_ci;").arg(db));
+    runSqlFile(db, sourceDir() + QStringLiteral("/db/company.sql"));
+    runSql(QString(), QStringLiteral("CREATE DATABASE IF NOT EXISTS `system` CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"));
+    runSqlFile(QStringLiteral("system"), sourceDir() + QStringLiteral("/db/system.sql"));
+    QString escaped = name;
+    escaped.replace('\'', QStringLiteral("''"));
+    runSql(QStringLiteral("system"),
+           QStringLiteral("INSERT INTO company (id, name) VALUES ('%1', '%2');").arg(id, escaped));
+    return id;
+}
+
+DbConnection::Params params(const QString &database)
+{
+    DbConnection::Params p;
+    p.server = host();
+    p.port = port();
+    p.username = user();
+    p.password = password();
+    p.database = database;
+    return p;
+}
+
+std::unique_ptr<DbConnection> connect(const QString &database, const QString &objectName)
+{
+    auto c = std::make_unique<DbConnection>(objectName);
+    c->params = params(database);
+    c->Connect();
+    return c;
+}
+
+} // namespace TestDb
