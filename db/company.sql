@@ -131,3 +131,50 @@ CREATE TABLE IF NOT EXISTS birgi (
   RemoteStoreID TINYINT NOT NULL DEFAULT 0,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Till settlements (Z reports) and the account keys of the booking sheet
+-- ---------------------------------------------------------------------------
+-- One row per Z report, written by the till. Amounts are krónur including VAT;
+-- the booking sheet reads them as whole krónur.
+CREATE TABLE IF NOT EXISTS uppgjor (
+  id               INT NOT NULL AUTO_INCREMENT,
+  date             DATETIME NULL,
+  kassi_nr         INT NOT NULL DEFAULT 0,
+  Afgreidslur      INT NOT NULL DEFAULT 0,
+  HEILD_samt_mVsk  DOUBLE NOT NULL DEFAULT 0,
+  VskA_samt_mVsk   DOUBLE NOT NULL DEFAULT 0,
+  VskB_samt_mVsk   DOUBLE NOT NULL DEFAULT 0,
+  VskC_samt_mVsk   DOUBLE NOT NULL DEFAULT 0,
+  UtgGjafab_upph   DOUBLE NOT NULL DEFAULT 0,
+  InnbReikn_upph   DOUBLE NOT NULL DEFAULT 0,
+  PenUrKassa_upph  DOUBLE NOT NULL DEFAULT 0,
+  skiptimynt_talid DOUBLE NOT NULL DEFAULT 0,
+  leidretting      DOUBLE NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY date (date),
+  KEY kassi_nr (kassi_nr, date)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Counted takings of a Z report per payment type (greidsluform.id); the
+-- change money of the drawer is added to type 3 on the booking sheet.
+CREATE TABLE IF NOT EXISTS uppgjor_greidsla (
+  id              INT NOT NULL AUTO_INCREMENT,
+  ZNumer          INT NOT NULL DEFAULT 0,
+  Greidsla_Tegund INT NOT NULL DEFAULT 0,
+  Greidsla_talid  DOUBLE NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ZNumer (ZNumer, Greidsla_Tegund)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Account keys of the booking sheet. Row order matters: the first six rows
+-- (by id) are the accounts of VAT A, VAT B and VAT C sales, gift
+-- certificates issued, payments on account and cash paid out; rows with a
+-- greidslu_ID are the accounts of that payment type.
+CREATE TABLE IF NOT EXISTS bokhaldslyklar (
+  id          INT NOT NULL AUTO_INCREMENT,
+  lykill      VARCHAR(50)  NOT NULL DEFAULT '',
+  Texti       VARCHAR(255) NOT NULL DEFAULT '',
+  greidslu_ID INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
