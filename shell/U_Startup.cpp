@@ -1,0 +1,138 @@
+#include "shell/U_Startup.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FormLoader.h"
+#include "platform/Program.h"
+#include "shell/ExternalDBConnections.h"
+#include "shell/Unit2.h"
+#include "shell/u_PortalIniFile.h"
+#include "platform/StatusPanels.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TF_Startup::TF_Startup(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    FormLoader::load(this, QStringLiteral("U_Startup"));
+    cbConnections = findChild<QComboBox *>(QStringLiteral("cbConnections"));
+    cbCompany = findChild<QComboBox *>(QStringLiteral("cbCompany"));
+    lblCompany = findChild<QLabel *>(QStringLiteral("lblCompany"));
+    Memo1 = findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    cxButton1 = findChild<QPushButton *>(QStringLiteral("cxButton1"));
+    setFixedSize(619, 402);
+    cxButton1->hide();
+    FormCreate();
+}
+
+TF_Startup::~TF_Startup() = default;
+
+void TF_Startup::showCompanies(bool visible)
+{
+    lblCompany->setVisible(visible);
+    cbCompany->setVisible(visible);
+}
+
+void TF_Startup::FormCreate()
+{
+    if (Form2->Settings->DBServerFile.isEmpty()) {
+        Dialogs::information(QStringLiteral("Enginn xml skrá tilgreind í ini skrá"));
+        showCompanies(false);
+        return;
+    }
+    showCompanies(false);
+    try {
+        Connections = std::make_unique<TDBConnections>(*Form2->Settings);
+    } catch (const std::exception &e) {
+        Application::showException(e);
+        return;
+    }
+    for (const Tconnections &c : Connections->TConnectionData)
+        cbConnections->addItem(c.Name);
+    cbConnections->setCurrentIndex(0);
+}
+
+void TF_Startup::cbConnectionsPropertiesCloseUp()
+{
+    const int index = cbConnections->currentIndex();
+    if (!Connections || index < 0 || index >= Connections->TConnectionData.size())
+        return;
+    const Tconnections entry = Connections->TConnectionData[index];
+
+    // A port that is no number is refused before any setting changes.
+    bool portOk = false;
+    const int port = entry.PORT.trimmed().toInt(&portOk);
+    if (!portOk) {
+        Dialogs::error(QStringLiteral("'%1' is not a valid integer value").arg(entry.PORT));
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showCompanies(false);
+    cxButton1->hide();
+    Memo1->clear();
+
+    TPortalClientSetting &s = *Form2->Settings;
+    s.LocalConnectionName = entry.Name;
+    s.LocalServername = entry.IP;
+    s.LocalPortnumber = port;
+    s.LocalUsername = entry.UN;
+    s.LocalPassword = TPortalClientSetting::EnDeCrypt(entry.PW);
+    s.LocalDatabase = entry.DB;
+    QApplication::processEvents();
+
+    if (Form2->ConnectToLocalDB()) {
+        showCompanies(true);
+        SqlQuery q = Form2->GetCompanyFromDB();
+        cbCompany->blockSignals(true);
+        cbCompany->clear();
+        Connections->TCompanyData.clear();
+        while (q.next()) {
+            TCompanys c;
+            c.ID = TDBConnections::fixed(q.asString(QStringLiteral("id")), 120);
+            c.Name = TDBConnections::fixed(q.asString(QStringLiteral("name")), 150);
+            cbCompany->addItem(q.asString(QStringLiteral("name")));
+            Connections->TCompanyData.append(c);
+        }
+        cbCompany->setCurrentIndex(-1);
+        cbCompany->blockSignals(false);
+        if (cbCompany->count() > 0)
+            cbCompany->setCurrentIndex(0); // connects to the first company
+        RefreshCompanyName();
+        cxButton1->show();
+    } else {
+        Memo1->appendPlainText(QStringLiteral("Connection failed ! "));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_Startup::cbCompanyPropertiesChange()
+{
+    const int index = cbCompany->currentIndex();
+    if (!Connections || index < 0 || index >= Connections->TCompanyData.size())
+        return;
+    Form2->Settings->LocalDatabase = QStringLiteral("m") + Connections->TCompanyData[index].ID;
+    Form2->ConnectToLocalDB();
+    RefreshCompanyName();
+}
+
+void TF_Startup::RefreshCompanyName()
+{
+    Memo1->clear();
+    const int server = cbConnections->currentIndex();
+    const QString serverName = Connections && server >= 0 && server < Connections->TConnectionData.size()
+                                   ? Connections->TConnectionData[server].Name
+                                   : QString();
+    Form2->Settings->LocalConnectionName = serverName + QStringLiteral(" - ") + cbCompany->currentText();
+    Form2->dxRibbonStatusBar1->setPanelText(3, Form2->Settings->LocalConnectionName);
+    Memo1->appendPlainText(QStringLiteral("Connected to ") + Form2->Settings->LocalConnectionName);
+    Form2->setWindowTitle(QStringLiteral("KestarPOS - ") + Form2->Settings->LocalConnectionName);
+}
+
+void TF_Startup::cxButton1Click()
+{
+    close();
+}

@@ -1,0 +1,85 @@
+#include "TestDb.h"
+#include "TestMain.h"
+#include "platform/Db.h"
+
+class TestDbHelper : public QObject {
+    Q_OBJECT
+    QString db;
+    std::unique_ptr<DbConnection> c;
+
+private slots:
+    void initTestCase()
+    {
+        db = TestDb::createDatabase("dbhelper");
+        TestDb::runSql(db, "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50), amount DOUBLE, "
+                           "stamp DATETIME NULL, n INT NULL);\n"
+                           "DELIMITER //\nCREATE PROCEDURE p(IN a VARCHAR(50), IN b INT) BEGIN SELECT a AS x, b + 1 AS y; END//\n"
+                           "DELIMITER ;\n");
+        c = TestDb::connect(db);
+    }
+
+    void bindsParametersAndReadsNulls()
+    {
+        SqlQuery ins(*c, "insert into t (name, amount) values (:name, :amount)");
+        ins.bind("name", QString("O'Brien \\ Þór")).bind(":amount", 12.5).exec();
+        const qulonglong id = SqlQuery::lastInsertId(*c);
+        QVERIFY(id > 0);
+        SqlQuery q(*c, "select * from t where id = :id");
+        q.bind("id", id).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asString("NAME"), QString("O'Brien \\ Þór"));
+        QCOMPARE(q.asFloat("amount"), 12.5);
+        QCOMPARE(q.asString("stamp"), QString());
+        QVERIFY(!q.asDateTime("stamp").isValid());
+        QCOMPARE(q.asInteger("n"), 0);
+        QCOMPARE(q.asString("n"), QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.value("nosuchfield"));
+    }
+
+    void storedProcedureThenOtherQueries()
+    {
+        SqlQuery r = SqlQuery::callProcedure(*c, "p", {{"a", QString("x'y")}, {"b", 41}});
+        QVERIFY(r.next());
+        QCOMPARE(r.asString("x"), QString("x'y"));
+        QCOMPARE(r.asInteger("y"), 42);
+        // The connection stays usable.
+        SqlQuery q(*c, "select count(*) from t");
+        q.exec();
+        QVERIFY(q.next());
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        SqlQuery count(*c, "select count(*) from t");
+        count.exec();
+        count.next();
+        const int before = count.asInteger(0);
+        {
+            DbTransaction tx(*c);
+            SqlQuery(*c, "insert into t (name) values ('lost')").exec();
+        }
+        SqlQuery again(*c, "select count(*) from t");
+        again.exec();
+        again.next();
+        QCOMPARE(again.asInteger(0), before);
+    }
+
+    void failuresThrowWithServerMessage()
+    {
+        try {
+            SqlQuery(*c, "select * from no_such_table").exec();
+            QFAIL("no exception");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().contains("no_such_table"));
+            QCOMPARE(e.code(), 1146);
+        }
+        DbConnection bad("bad");
+        bad.params = TestDb::params(db);
+        bad.params.password = "wrong";
+        QVERIFY_THROWS_EXCEPTION(DbError, bad.Connect());
+        QVERIFY(!bad.Connected());
+    }
+};
+
+ZZ_TEST_MAIN(TestDbHelper)
+#include "tst_db.moc"

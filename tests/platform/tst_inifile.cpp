@@ -1,0 +1,152 @@
+#include "TestMain.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void readsWithoutRegardToCase()
+    {
+        IniFile ini = IniFile::fromBytes("[General]\r\nStoreID = 7 \r\n[webstore]\r\napipath=\"https://x\"\r\n");
+        QCOMPARE(ini.readInteger("GENERAL", "storeid", 1), 7);
+        QCOMPARE(ini.readString("Webstore", "ApiPath", "d"), QString("https://x"));
+        QCOMPARE(ini.readString("Webstore", "Missing", "d"), QString("d"));
+        QCOMPARE(ini.readString("Nosection", "ApiPath", "d"), QString("d"));
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << "42" << 42;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("hex 0x") << "0x1A" << 26;
+        QTest::newRow("hex 0X") << "0XfF" << 255;
+        QTest::newRow("hex dollar") << "$10" << 16;
+        QTest::newRow("text") << "abc" << 99;
+        QTest::newRow("word true") << "true" << 99;
+        QTest::newRow("empty") << "" << 99;
+        QTest::newRow("trailing text") << "12abc" << 99;
+        QTest::newRow("too large") << "99999999999" << 99;
+        QTest::newRow("bare 0x") << "0x" << 99;
+    }
+    void integers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        IniFile ini = IniFile::fromBytes(Cp1252::encode("[S]\nK=" + text + "\n"));
+        QCOMPARE(ini.readInteger("S", "K", 99), expected);
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("def");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("1") << "1" << false << true;
+        QTest::newRow("0") << "0" << true << false;
+        QTest::newRow("2 is true") << "2" << false << true;
+        QTest::newRow("word true gives default false") << "true" << false << false;
+        QTest::newRow("word gives default true") << "yes" << true << true;
+    }
+    void booleans()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, def);
+        QFETCH(bool, expected);
+        IniFile ini = IniFile::fromBytes(Cp1252::encode("[S]\nK=" + text + "\n"));
+        QCOMPARE(ini.readBool("S", "K", def), expected);
+    }
+
+    void writeReplacesInPlaceAndAppends()
+    {
+        const QString path = write("a.ini", "; comment\r\n[One]\r\nA=1\r\nb=2\r\n\r\n[Two]\r\nX=old\r\n");
+        IniFile ini(path);
+        ini.writeString("two", "x", "new");     // replaced where it stands, spelling kept
+        ini.writeString("One", "C", "3");       // new key after the last entry of its section
+        ini.writeBool("Three", "Flag", true);   // new section at the end
+        ini.save();
+        QCOMPARE(read(path), QByteArray("; comment\r\n[One]\r\nA=1\r\nb=2\r\nC=3\r\n\r\n[Two]\r\nX=new\r\n\r\n[Three]\r\nFlag=1\r\n"));
+    }
+
+    void keepsCodePageBytes()
+    {
+        const QByteArray stored = QByteArray("[S]\r\nPassword=") + QByteArray("\x9E\x9D\x9C\xFE") + "\r\n";
+        const QString path = write("b.ini", stored);
+        IniFile ini(path);
+        QCOMPARE(ini.readString("S", "Password", ""), Cp1252::decode("\x9E\x9D\x9C\xFE"));
+        ini.writeString("S", "Other", "Þórður");
+        ini.save();
+        QVERIFY(read(path).contains(QByteArray("Password=\x9E\x9D\x9C\xFE\r\n")));
+        QVERIFY(read(path).contains(QByteArray("Other=\xDE\xF3r\xF0ur\r\n")));
+    }
+
+    void newFileIsCreatedOwnerOnly()
+    {
+        const QString path = dir.filePath("new.ini");
+        IniFile ini(path);
+        ini.setOwnerOnly(true);
+        ini.writeInteger("S", "K", 5);
+        ini.save();
+        QCOMPARE(IniFile(path).readInteger("S", "K", 0), 5);
+        QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+    }
+
+    void failedSaveLeavesOldFileWhole()
+    {
+        QTemporaryDir ro;
+        const QString path = ro.filePath("c.ini");
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("[S]\r\nK=1\r\n");
+        }
+        QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        IniFile ini(path);
+        ini.writeString("S", "K", "2");
+        bool threw = false;
+        try {
+            ini.save();
+        } catch (const IniFileError &e) {
+            threw = QString::fromUtf8(e.what()).contains(path);
+        }
+        QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (geteuid() == 0)
+            QSKIP("root may write into a read-only folder");
+        QVERIFY(threw);
+        QCOMPARE(read(path), QByteArray("[S]\r\nK=1\r\n"));
+    }
+
+    void saveIntoMissingFolderFails()
+    {
+        IniFile ini(dir.filePath("no/such/folder/x.ini"));
+        ini.writeString("S", "K", "1");
+        QVERIFY_THROWS_EXCEPTION(IniFileError, ini.save());
+    }
+};
+
+ZZ_TEST_MAIN(TestIniFile)
+#include "tst_inifile.moc"

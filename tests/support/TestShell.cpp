@@ -1,0 +1,69 @@
+#include "TestShell.h"
+
+#include "TestDb.h"
+#include "platform/IniFile.h"
+#include "shell/u_PortalIniFile.h"
+
+#include <QFile>
+
+namespace TestShell {
+
+Shell::~Shell()
+{
+    form.reset();
+}
+
+QMap<QString, QString> settingsFor(const QString &database, const QMap<QString, QString> &overrides)
+{
+    QMap<QString, QString> v;
+    v["General/ConnectToLocalDB"] = "1";
+    v["LocalServerConnection/ConnectionName"] = "Prófun";
+    v["LocalServerConnection/Servername"] = TestDb::host();
+    v["LocalServerConnection/Portnumber"] = QString::number(TestDb::port());
+    v["LocalServerConnection/Username"] = TestDb::user();
+    v["LocalServerConnection/Password"] = TestDb::password();
+    v["LocalServerConnection/Database"] = database;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        v[it.key()] = it.value();
+    return v;
+}
+
+void writeSettings(const QString &fileName, const QMap<QString, QString> &values)
+{
+    QFile::remove(fileName);
+    IniFile ini(fileName);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString section = it.key().section('/', 0, 0);
+        const QString key = it.key().section('/', 1);
+        const bool password = key.compare("Password", Qt::CaseInsensitive) == 0;
+        ini.writeString(section, key, password ? TPortalClientSetting::EnDeCrypt(it.value()) : it.value());
+    }
+    ini.save();
+}
+
+std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile)
+{
+    qputenv("ZUZIDUZOVOZI_HOME", programFolder.toUtf8());
+    TForm2::StartOptions options;
+    options.localMode = !settingsFile.isEmpty();
+    options.settingsFile = settingsFile;
+    return std::make_unique<TForm2>(options);
+}
+
+std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QString> &overrides,
+                             const QString &menuJson)
+{
+    auto shell = std::make_unique<Shell>();
+    shell->companyId = TestDb::createCompany(companyName);
+    shell->database = QStringLiteral("m") + shell->companyId;
+    writeSettings(shell->path("test.ini"), settingsFor(shell->database, overrides));
+    if (!menuJson.isEmpty()) {
+        QFile f(shell->path("setup.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write(menuJson.toUtf8());
+    }
+    shell->form = createMainWindow(shell->folder.path(), QStringLiteral("test.ini"));
+    return shell;
+}
+
+} // namespace TestShell

@@ -1,0 +1,40 @@
+#pragma once
+// A main window (Form2) for tests of the shell and of screens: a program
+// folder of its own (a temporary folder, set as $ZUZIDUZOVOZI_HOME) holding a
+// settings file that connects to a fresh company database on the test server.
+// The window is created in local mode but not shown, so no sign-in runs.
+
+#include "shell/Unit2.h"
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace TestShell {
+
+struct Shell {
+    QTemporaryDir folder;        // the program folder
+    QString companyId;           // the company's id
+    QString database;            // "m" + companyId
+    std::unique_ptr<TForm2> form; // also the global Form2
+
+    ~Shell();
+    QString path(const QString &name) const { return folder.filePath(name); }
+};
+
+/// Settings of a local-mode settings file for `database` on the test server,
+/// as "Section/Key" -> value; `overrides` replace or add keys.
+QMap<QString, QString> settingsFor(const QString &database, const QMap<QString, QString> &overrides = {});
+/// Writes a settings file (passwords given usable are stored in EnDeCrypt form).
+void writeSettings(const QString &fileName, const QMap<QString, QString> &values);
+
+/// Makes a company database named `companyName`, a program folder with
+/// "test.ini" (and "setup.json" when `menuJson` is not empty) and the main window.
+std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QString> &overrides = {},
+                             const QString &menuJson = QString());
+
+/// A main window on an existing program folder (for start-up tests).
+std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile);
+
+} // namespace TestShell
