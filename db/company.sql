@@ -178,3 +178,173 @@ CREATE TABLE IF NOT EXISTS bokhaldslyklar (
   greidslu_ID INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Customers, their options, discount groups and price groups
+-- ---------------------------------------------------------------------------
+-- The customer list orders by `modified`; the database stamps it on insert
+-- and on every change of the row.
+CREATE TABLE IF NOT EXISTS customers (
+  id                    VARCHAR(50)  NOT NULL,
+  name                  VARCHAR(150) NOT NULL DEFAULT '',
+  address               VARCHAR(150) NOT NULL DEFAULT '',
+  postCode              VARCHAR(20)  NOT NULL DEFAULT '',
+  city                  VARCHAR(100) NOT NULL DEFAULT '',
+  country               VARCHAR(100) NOT NULL DEFAULT '',
+  ssn                   VARCHAR(20)  NOT NULL DEFAULT '',
+  phoneNo               VARCHAR(50)  NOT NULL DEFAULT '',
+  faxNo                 VARCHAR(50)  NOT NULL DEFAULT '',
+  mobileNo              VARCHAR(50)  NOT NULL DEFAULT '',
+  email                 VARCHAR(150) NOT NULL DEFAULT '',
+  contactName           VARCHAR(150) NOT NULL DEFAULT '',
+  discount              VARCHAR(20)  NOT NULL DEFAULT '0',
+  creditLimit           INT NOT NULL DEFAULT 0,
+  isHeildsali           INT NOT NULL DEFAULT 0,
+  allowCredit           INT NOT NULL DEFAULT 0,
+  discountClubMember    INT NOT NULL DEFAULT 0,
+  discountClubPoints    DOUBLE NOT NULL DEFAULT 0,
+  contactLocation       VARCHAR(150) NOT NULL DEFAULT '',
+  note                  TEXT NULL,
+  utkeyrsla             INT NOT NULL DEFAULT 0,
+  utibu                 INT NOT NULL DEFAULT 0,
+  PaymentRuleID         INT NOT NULL DEFAULT 0,
+  useKrofupott          INT NOT NULL DEFAULT 0,
+  customerDiscountGroup VARCHAR(30)  NOT NULL DEFAULT '',
+  customerPriceGroup    VARCHAR(30)  NOT NULL DEFAULT '',
+  modified              DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (id),
+  KEY ix_customers_name (name),
+  KEY ix_customers_modified (modified)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- At most one row per customer.
+CREATE TABLE IF NOT EXISTS customer_options (
+  id        VARCHAR(50) NOT NULL,
+  isForeign INT NOT NULL DEFAULT 0,
+  option_1  INT NOT NULL DEFAULT 0,
+  option_5  INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS CustomerDiscountGroup (
+  id VARCHAR(30) NOT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS customerpricegroup (
+  id          VARCHAR(30)  NOT NULL,
+  description VARCHAR(150) NOT NULL DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Sales (receipts), their lines and payments; account invoices
+-- ---------------------------------------------------------------------------
+-- `isLokid` is 0 until a Z report closes the sale, then that report's id.
+CREATE TABLE IF NOT EXISTS kvittanir (
+  id           INT NOT NULL AUTO_INCREMENT,
+  date         DATETIME NULL,
+  customer     VARCHAR(50) NOT NULL DEFAULT '',
+  salesperson  VARCHAR(50) NOT NULL DEFAULT '',
+  sum          DOUBLE NOT NULL DEFAULT 0,
+  vsk          DOUBLE NOT NULL DEFAULT 0,
+  VSKA         DOUBLE NOT NULL DEFAULT 0,
+  VSKB         DOUBLE NOT NULL DEFAULT 0,
+  VSKC         DOUBLE NOT NULL DEFAULT 0,
+  isLokid      INT NOT NULL DEFAULT 0,
+  isReikningur INT NOT NULL DEFAULT 0,
+  afh_nr       INT NOT NULL DEFAULT 0,
+  HAfslattur   DOUBLE NOT NULL DEFAULT 1,
+  NrKassa      INT NOT NULL DEFAULT 0,
+  Sma_SEQ      VARCHAR(30) NOT NULL DEFAULT '',
+  Heil_SEQ     INT NOT NULL DEFAULT 0,
+  PunktarInn   INT NOT NULL DEFAULT 0,
+  PunktarUt    INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_kvittanir_date (date),
+  KEY ix_kvittanir_customer (customer),
+  KEY ix_kvittanir_islokid (isLokid),
+  KEY ix_kvittanir_sma_seq (Sma_SEQ)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS kvittanir_items (
+  id            INT NOT NULL AUTO_INCREMENT,
+  date          DATETIME NULL,
+  kvitt_id      INT NOT NULL DEFAULT 0,
+  vorunr        VARCHAR(255) NOT NULL DEFAULT '',
+  voruheiti     VARCHAR(255) NOT NULL DEFAULT '',
+  verd          DOUBLE NOT NULL DEFAULT 0,
+  afslattur     DOUBLE NOT NULL DEFAULT 0,
+  magn          DOUBLE NOT NULL DEFAULT 0,
+  vskFlokkur    INT NOT NULL DEFAULT 0,
+  samtals       DOUBLE NOT NULL DEFAULT 0,
+  Voruflokkur   VARCHAR(30) NOT NULL DEFAULT '',
+  Yfirflokkur   VARCHAR(30) NOT NULL DEFAULT '',
+  Kostnadarverd DOUBLE NOT NULL DEFAULT 0,
+  VSKProsenta   DOUBLE NOT NULL DEFAULT 0,
+  isLokid       INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_kvittanir_items_kvitt_id (kvitt_id),
+  KEY ix_kvittanir_items_vorunr (vorunr(64), date),
+  KEY ix_kvittanir_items_date (date)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- `greidslu_nr` is a `greidsluform`.`id`; 7 is a sale on account.
+CREATE TABLE IF NOT EXISTS kvittanir_greidsla (
+  id           INT NOT NULL AUTO_INCREMENT,
+  date         DATETIME NULL,
+  kvittun_nr   INT NOT NULL DEFAULT 0,
+  greidslu_nr  INT NOT NULL DEFAULT 0,
+  gjafabref_nr VARCHAR(50) NOT NULL DEFAULT '',
+  inneign_nr   VARCHAR(50) NOT NULL DEFAULT '',
+  upphaed      DOUBLE NOT NULL DEFAULT 0,
+  isLokid      INT NOT NULL DEFAULT 0,
+  slip         TEXT NULL,
+  PRIMARY KEY (id),
+  KEY ix_kvittanir_greidsla_kvittun_nr (kvittun_nr),
+  KEY ix_kvittanir_greidsla_date (date)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS greidsluform (
+  id   INT NOT NULL,
+  Nafn VARCHAR(100) NOT NULL DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- One row per account invoice. The posting inserts by position: keep the
+-- thirteen columns in this order.
+CREATE TABLE IF NOT EXISTS reikningur (
+  id          INT NOT NULL AUTO_INCREMENT,
+  reikn_nr    VARCHAR(30)  NOT NULL DEFAULT '',
+  date        DATETIME NULL,
+  custid      VARCHAR(50)  NOT NULL DEFAULT '',
+  payment     BIGINT NOT NULL DEFAULT 0,
+  gironr      VARCHAR(50)  NOT NULL DEFAULT '',
+  gjalddagi   DATE NULL,
+  eindagi     DATE NULL,
+  greitt      INT NOT NULL DEFAULT 0,
+  Athugasemd  VARCHAR(1000) NOT NULL DEFAULT '',
+  bakfaerdur  VARCHAR(10)  NOT NULL DEFAULT '0',
+  SMAreikn_nr VARCHAR(30)  NOT NULL DEFAULT '0',
+  KvittunID   INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_reikningur_date (date),
+  KEY ix_reikningur_kvittunid (KvittunID),
+  KEY ix_reikningur_custid (custid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The customer-account entry of an account invoice; seven columns written by
+-- position, in this order.
+CREATE TABLE IF NOT EXISTS reikninga_faerslur (
+  id          INT NOT NULL AUTO_INCREMENT,
+  dags        DATETIME NULL,
+  afh_nr      VARCHAR(30) NOT NULL DEFAULT '',
+  kvittun_nr  INT NOT NULL DEFAULT 0,
+  upphaed     BIGINT NOT NULL DEFAULT 0,
+  reikningsnr INT NOT NULL DEFAULT 0,
+  cust_id     VARCHAR(50) NOT NULL DEFAULT '',
+  PRIMARY KEY (id),
+  KEY ix_reikninga_faerslur_kvittun_nr (kvittun_nr),
+  KEY ix_reikninga_faerslur_reikningsnr (reikningsnr),
+  KEY ix_reikninga_faerslur_cust_id (cust_id, dags)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;

@@ -1,0 +1,152 @@
+#include "TestDb.h"
+#include "TestMain.h"
+
+#include "platform/Db.h"
+
+#include <QDir>
+
+// Loads the demo set as the demo does (db/company.sql, then db/demo/*.sql in
+// name order) and checks that the customers and sales hang together: totals
+// match their lines and payments, lines name existing items, account
+// invoices have their invoice rows.
+//
+// While the demo set has no items of its own, a small item list stands in
+// for it, so the sales have something to sell.
+static const char *kStandInItems =
+    "INSERT INTO vsk_flokkar (id, name, VSK) VALUES (1,'Almennt þrep',24),(2,'Lægra þrep',11);"
+    "INSERT INTO items (id, name, cost_vsk, inncost, VSK, discount, discount_locked)"
+    " SELECT CONCAT('V', seq), CONCAT('Vara ', seq), 190 * seq, 100 * seq, 1 + seq % 2, IF(seq % 7 = 0, 10, 0),"
+    " IF(seq % 11 = 0, 1, 0) FROM seq_1_to_40;";
+
+// The check digit of an Icelandic identity number (ninth digit).
+static bool validKennitala(const QString &kt)
+{
+    if (kt.size() != 10)
+        return false;
+    for (const QChar c : kt)
+        if (!c.isDigit())
+            return false;
+    static const int w[8] = {3, 2, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 8; ++i)
+        sum += kt[i].digitValue() * w[i];
+    int check = 11 - sum % 11;
+    if (check == 11)
+        check = 0;
+    return check != 10 && check == kt[8].digitValue();
+}
+
+class TestDemoData : public QObject {
+    Q_OBJECT
+
+    QString m_db;
+    std::unique_ptr<DbConnection> m_conn;
+
+    double number(const QString &sql)
+    {
+        SqlQuery q(*m_conn, sql);
+        q.exec();
+        return q.next() ? q.asFloat(0) : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = QStringLiteral("m") + TestDb::createCompany(QStringLiteral("Sýnifyrirtæki ehf."));
+        m_conn = TestDb::connect(m_db);
+        const QDir demo(TestDb::sourceDir() + QStringLiteral("/db/demo"));
+        const QStringList files = demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        QVERIFY(files.contains(QStringLiteral("30_customers.sql")));
+        QVERIFY(files.contains(QStringLiteral("40_sales.sql")));
+        for (const QString &f : files) {
+            if (f >= QStringLiteral("40") && number(QStringLiteral("select count(*) from items")) == 0)
+                TestDb::runSql(m_db, QString::fromUtf8(kStandInItems));
+            TestDb::runSqlFile(m_db, demo.filePath(f));
+        }
+    }
+
+    void cleanupTestCase() { m_conn.reset(); }
+
+    void customers()
+    {
+        QVERIFY(number(QStringLiteral("select count(*) from customers")) >= 200);
+        QCOMPARE(number(QStringLiteral("select count(*) from customers c where not exists "
+                                       "(select 1 from customer_options o where o.id = c.id)")), 0.0);
+        QVERIFY(number(QStringLiteral("select count(*) from customers where allowCredit = 1")) >= 20);
+        QCOMPARE(number(QStringLiteral("select count(*) from customers c where not exists "
+                                       "(select 1 from customerpricegroup g where g.id = c.customerPriceGroup)")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from customers c where c.customerDiscountGroup <> '' and not exists "
+                                       "(select 1 from CustomerDiscountGroup g where g.id = c.customerDiscountGroup)")), 0.0);
+
+        SqlQuery q(*m_conn, QStringLiteral("select id, ssn, country from customers"));
+        q.exec();
+        int icelandic = 0;
+        while (q.next()) {
+            if (q.asString(2) != QStringLiteral("Ísland"))
+                continue;
+            ++icelandic;
+            QVERIFY2(validKennitala(q.asString(0)), qPrintable(q.asString(0)));
+            QCOMPARE(q.asString(1), q.asString(0));
+        }
+        QVERIFY(icelandic >= 200);
+    }
+
+    void salesSpanTheAutumn()
+    {
+        QVERIFY(number(QStringLiteral("select count(*) from kvittanir")) >= 1000);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir where date < '2026-09-01' or date >= '2026-12-18'")), 0.0);
+        QVERIFY(number(QStringLiteral("select count(*) from kvittanir where date >= '2026-12-01'")) >= 100);
+        QVERIFY(number(QStringLiteral("select count(distinct date(date)) from kvittanir")) >= 100);
+        QCOMPARE(number(QStringLiteral("select count(*) - count(distinct Sma_SEQ) from kvittanir")), 0.0);
+    }
+
+    void linesNameExistingItems()
+    {
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir k where not exists "
+                                       "(select 1 from kvittanir_items l where l.kvitt_id = k.id)")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir_items l where not exists "
+                                       "(select 1 from items i where i.id = l.vorunr)")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir_items l where abs(l.samtals - "
+                                       "l.verd * l.magn * (100 - l.afslattur) / 100) > 0.0001")), 0.0);
+    }
+
+    void totalsMatchLinesAndPayments()
+    {
+        QCOMPARE(number(QStringLiteral(
+            "select count(*) from kvittanir k join (select kvitt_id, sum(samtals) s from kvittanir_items "
+            "group by kvitt_id) t on t.kvitt_id = k.id where abs(k.sum - t.s) > 0.0001")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir where abs(vsk - (VSKA + VSKB + VSKC)) > 0.0001")), 0.0);
+        QCOMPARE(number(QStringLiteral(
+            "select count(*) from kvittanir k left join (select kvittun_nr, sum(upphaed) p from kvittanir_greidsla "
+            "group by kvittun_nr) t on t.kvittun_nr = k.id where t.p is null or abs(k.sum * k.HAfslattur - t.p) > 0.0001")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir_greidsla g where not exists "
+                                       "(select 1 from greidsluform f where f.id = g.greidslu_nr)")), 0.0);
+    }
+
+    void accountInvoices()
+    {
+        const double onAccount = number(QStringLiteral("select count(distinct kvittun_nr) from kvittanir_greidsla where greidslu_nr = 7"));
+        QVERIFY(onAccount >= 50);
+        QCOMPARE(number(QStringLiteral("select count(*) from reikningur")), onAccount);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir_greidsla g where g.greidslu_nr = 7 and "
+                                       "(select count(*) from reikningur r where r.KvittunID = g.kvittun_nr) <> 1")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from reikningur r join customers c on c.id = r.custid "
+                                       "where c.allowCredit = 1")), onAccount);
+        QCOMPARE(number(QStringLiteral("select count(*) from reikningur r join kvittanir k on k.id = r.KvittunID "
+                                       "where r.payment <> round(k.sum) or r.custid <> k.customer or r.eindagi < r.gjalddagi")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from reikningur r join reikninga_faerslur f on f.reikningsnr = r.id "
+                                       "and f.kvittun_nr = r.KvittunID and f.upphaed = -r.payment and f.cust_id = r.custid")), onAccount);
+        QVERIFY(number(QStringLiteral("select count(*) from reikningur where payment < 0")) >= 1);
+
+        // The December invoice list has rows.
+        QVERIFY(number(QStringLiteral(
+            "select count(*) from reikningur inner join kvittanir on reikningur.KvittunID = kvittanir.id "
+            "inner join kvittanir_greidsla on kvittanir_greidsla.kvittun_nr = kvittanir.id "
+            "inner join customers on customers.id = reikningur.custid "
+            "where reikningur.date between '2026-12-01 00:00:00' and '2026-12-17 23:59:59' "
+            "and kvittanir_greidsla.greidslu_nr = 7")) >= 10);
+    }
+};
+
+ZZ_TEST_MAIN(TestDemoData)
+#include "tst_demodata.moc"
