@@ -1,0 +1,274 @@
+#include "sales/UEndOfDayV1.h"
+
+#include "platform/Db.h"
+#include "platform/Format.h"
+
+#include <cmath>
+
+namespace {
+
+// The six sales-side amounts, in the order their account keys stand in
+// `bokhaldslyklar`.
+const char *const kAmountColumns[] = {"VskA_samt_mVsk",  "VskB_samt_mVsk", "VskC_samt_mVsk",
+                                      "UtgGjafab_upph", "InnbReikn_upph", "PenUrKassa_upph"};
+
+// The payment type to which the counted change money is added.
+constexpr int kCashPaymentType = 3;
+
+// Settlement amounts are whole krónur; a fraction (the columns are DOUBLE) is
+// rounded half away from zero. Read as 64 bits so a long period cannot wrap.
+qint64 wholeKronur(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return v.toLongLong();
+    default:
+        break;
+    }
+    bool ok = false;
+    if (v.typeId() != QMetaType::Double) {
+        // DECIMAL under the high-precision policy comes as text.
+        const qint64 whole = v.toString().toLongLong(&ok);
+        if (ok)
+            return whole;
+    }
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? std::llround(d) : 0;
+}
+
+QString amountSelectList(bool summed)
+{
+    QStringList parts;
+    for (const char *c : kAmountColumns) {
+        const QString col = QString::fromLatin1(c);
+        parts << (summed ? QStringLiteral("SUM(%1) AS SUM_OF_%1") : QStringLiteral("%1 AS SUM_OF_%1")).arg(col);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void addSalesLine(QVector<TEndOfDayV1Lines> &lines, const QString &text, const QString &key, qint64 amount)
+{
+    if (amount == 0)
+        return;
+    TEndOfDayV1Lines line;
+    line.Text = text;
+    line.AccountKey = key;
+    if (amount > 0)
+        line.Kredit = amount;
+    else
+        line.Debet = -amount;
+    lines.append(line);
+}
+
+void addPaymentLine(QVector<TEndOfDayV1Lines> &lines, const QString &text, const QString &key, qint64 amount)
+{
+    if (amount == 0)
+        return;
+    TEndOfDayV1Lines line;
+    line.Text = text;
+    line.AccountKey = key;
+    if (amount > 0)
+        line.Debet = amount;
+    else
+        line.Kredit = -amount;
+    lines.append(line);
+}
+
+} // namespace
+
+EndOfDayError::EndOfDayError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+QString TEndOfDayV1::correctionText()
+{
+    return QStringLiteral("Mismunur til leiðréttingar á sölu");
+}
+
+TEndOfDayV1::TEndOfDayV1(DbConnection &dbConnection)
+    : _dbConnection(dbConnection)
+{
+}
+
+QVector<TEndOfDayV1::AccountKey> TEndOfDayV1::readAccountKeys()
+{
+    // No ORDER BY on purpose: the stored order of the table decides which
+    // account each amount is booked to.
+    SqlQuery q(_dbConnection, QStringLiteral("SELECT * from bokhaldslyklar"));
+    q.exec();
+    QVector<AccountKey> keys;
+    while (q.next())
+        keys.append(AccountKey{q.asString(QStringLiteral("lykill")), q.asString(QStringLiteral("Texti")),
+                               q.asInteger(QStringLiteral("greidslu_ID"))});
+    // With fewer rows the amounts would land on the wrong accounts.
+    if (keys.size() < RequiredAccountKeys)
+        throw EndOfDayError(
+            QStringLiteral("Ekki er hægt að gera bókunarblað: í töflunni bokhaldslyklar þurfa að vera "
+                           "að minnsta kosti %1 bókhaldslyklar (fyrir VSK A, VSK B, VSK C, útgefin gjafabréf, "
+                           "innborganir á reikning og greitt úr kassa) en þeir eru %2.")
+                .arg(RequiredAccountKeys)
+                .arg(keys.size()));
+    return keys;
+}
+
+template <typename CountedPayment>
+QVector<TEndOfDayV1Lines> TEndOfDayV1::buildLines(const QVector<AccountKey> &keys, const Totals &t,
+                                                  CountedPayment countedPayment) const
+{
+    QVector<TEndOfDayV1Lines> lines;
+    addSalesLine(lines, keys[0].texti, keys[0].lykill, t.vskA);
+    addSalesLine(lines, keys[1].texti, keys[1].lykill, t.vskB);
+    addSalesLine(lines, keys[2].texti, keys[2].lykill, t.vskC);
+    // The correction takes no account key of its own.
+    addSalesLine(lines, correctionText(), QString(), t.correction);
+    addSalesLine(lines, keys[3].texti, keys[3].lykill, t.giftCertificates);
+    addSalesLine(lines, keys[4].texti, keys[4].lykill, t.paymentsOnAccount);
+    addSalesLine(lines, keys[5].texti, keys[5].lykill, t.cashPaidOut);
+
+    for (const AccountKey &key : keys) {
+        if (key.paymentType == 0)
+            continue;
+        qint64 amount = countedPayment(key.paymentType);
+        if (key.paymentType == kCashPaymentType)
+            amount += t.changeMoney;
+        addPaymentLine(lines, key.texti, key.lykill, amount);
+    }
+    return lines;
+}
+
+void TEndOfDayV1::loadEndOfDayFromID(const QString &id)
+{
+    const QVector<AccountKey> keys = readAccountKeys();
+
+    SqlQuery z(_dbConnection, QStringLiteral("SELECT %1, date, skiptimynt_talid, leidretting, id, kassi_nr "
+                                             "FROM uppgjor WHERE id = :id")
+                                  .arg(amountSelectList(false)));
+    z.bind(QStringLiteral("id"), id);
+    z.exec();
+    if (!z.next())
+        throw EndOfDayError(QStringLiteral("Uppgjör númer Z%1 fannst ekki.").arg(id));
+
+    Totals t;
+    t.vskA = wholeKronur(z.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
+    t.vskB = wholeKronur(z.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
+    t.vskC = wholeKronur(z.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
+    t.giftCertificates = wholeKronur(z.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
+    t.paymentsOnAccount = wholeKronur(z.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
+    t.cashPaidOut = wholeKronur(z.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
+    t.correction = wholeKronur(z.value(QStringLiteral("leidretting")));
+    t.changeMoney = wholeKronur(z.value(QStringLiteral("skiptimynt_talid")));
+    const QString zId = z.asString(QStringLiteral("id"));
+    const QDateTime zDate = z.asDateTime(QStringLiteral("date"));
+    const int zTill = z.asInteger(QStringLiteral("kassi_nr"));
+
+    auto counted = [this, &zId](int paymentType) -> qint64 {
+        SqlQuery p(_dbConnection, QStringLiteral("SELECT Greidsla_talid FROM uppgjor_greidsla "
+                                                 "WHERE ZNumer = :ZNumer AND Greidsla_Tegund = :Tegund "
+                                                 "ORDER BY id LIMIT 1"));
+        p.bind(QStringLiteral("ZNumer"), zId);
+        p.bind(QStringLiteral("Tegund"), paymentType);
+        p.exec();
+        return p.next() ? wholeKronur(p.value(0)) : 0;
+    };
+    QVector<TEndOfDayV1Lines> lines = buildLines(keys, t, counted);
+
+    // Nothing is changed until everything has been read.
+    ReportType = tSingle;
+    ID = zId;
+    date = zDate;
+    CashInDrawerCount = t.changeMoney;
+    tillno = zTill;
+    DateFrom = DateTo = QDateTime();
+    EndOfDayLines = std::move(lines);
+}
+
+void TEndOfDayV1::loadEndOfDayFromDates(const QDateTime &fromDate, const QDateTime &toDate)
+{
+    const QVector<AccountKey> keys = readAccountKeys();
+
+    // One pair of whole-day bounds for the totals and the payments alike, so a
+    // Z report is never counted in one and not the other.
+    const QDateTime from = Format::dayStart(fromDate.date());
+    const QDateTime after = Format::dayAfter(toDate.date());
+
+    SqlQuery s(_dbConnection,
+               QStringLiteral("SELECT %1, SUM(skiptimynt_talid) AS skiptimynt_talid, SUM(leidretting) AS leidretting "
+                              "FROM uppgjor WHERE date >= :fromDate AND date < :toDate")
+                   .arg(amountSelectList(true)));
+    s.bind(QStringLiteral("fromDate"), from);
+    s.bind(QStringLiteral("toDate"), after);
+    s.exec();
+    Totals t;
+    if (s.next()) {
+        t.vskA = wholeKronur(s.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
+        t.vskB = wholeKronur(s.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
+        t.vskC = wholeKronur(s.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
+        t.giftCertificates = wholeKronur(s.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
+        t.paymentsOnAccount = wholeKronur(s.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
+        t.cashPaidOut = wholeKronur(s.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
+        t.correction = wholeKronur(s.value(QStringLiteral("leidretting")));
+        t.changeMoney = wholeKronur(s.value(QStringLiteral("skiptimynt_talid")));
+    }
+
+    auto counted = [this, &from, &after](int paymentType) -> qint64 {
+        SqlQuery p(_dbConnection, QStringLiteral("SELECT SUM(g.Greidsla_talid) AS Greidsla_talid "
+                                                 "FROM uppgjor_greidsla g JOIN uppgjor u ON u.id = g.ZNumer "
+                                                 "WHERE u.date >= :fromDate AND u.date < :toDate "
+                                                 "AND g.Greidsla_Tegund = :Tegund"));
+        p.bind(QStringLiteral("fromDate"), from);
+        p.bind(QStringLiteral("toDate"), after);
+        p.bind(QStringLiteral("Tegund"), paymentType);
+        p.exec();
+        return p.next() ? wholeKronur(p.value(0)) : 0;
+    };
+    QVector<TEndOfDayV1Lines> lines = buildLines(keys, t, counted);
+
+    ReportType = tPeriod;
+    ID.clear();
+    date = QDateTime();
+    tillno = 0;
+    DateFrom = fromDate;
+    DateTo = toDate;
+    CashInDrawerCount = t.changeMoney;
+    EndOfDayLines = std::move(lines);
+}
+
+DataSet TEndOfDayV1::DataSetEndOfDay() const
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("texti"), QMetaType::QString);
+    ds.addField(QStringLiteral("lykill"), QMetaType::QString);
+    ds.addField(QStringLiteral("debet"), QMetaType::Double);
+    ds.addField(QStringLiteral("kredit"), QMetaType::Double);
+    for (const TEndOfDayV1Lines &line : EndOfDayLines)
+        ds.appendRow({line.Text, line.AccountKey, static_cast<double>(line.Debet), static_cast<double>(line.Kredit)});
+    return ds;
+}
+
+qint64 TEndOfDayV1::SumDebet() const
+{
+    qint64 sum = 0;
+    for (const TEndOfDayV1Lines &line : EndOfDayLines)
+        sum += line.Debet;
+    return sum;
+}
+
+qint64 TEndOfDayV1::SumKredit() const
+{
+    qint64 sum = 0;
+    for (const TEndOfDayV1Lines &line : EndOfDayLines)
+        sum += line.Kredit;
+    return sum;
+}
