@@ -230,11 +230,16 @@ QByteArray IniFile::toBytes() const
 void IniFile::save() const
 {
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk) is seen before the rename.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
     if (m_ownerOnly)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = toBytes();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
+    }
+    if (!f.commit())
         throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
 }

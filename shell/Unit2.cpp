@@ -284,9 +284,14 @@ void TForm2::getGroupsAndButtonsFromJSON()
     dxNavBar1->clear();
     if (JSONMenu.isEmpty())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(JSONMenu.toUtf8());
-    if (!doc.isArray())
-        return; // not JSON, or not an array: an empty bar
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(JSONMenu.toUtf8(), &parseError);
+    if (!doc.isArray()) { // not JSON, or not an array: an empty bar
+        Dialogs::warning(QStringLiteral("Valmyndin er ekki gild og er því tóm: %1")
+                             .arg(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                                : QStringLiteral("ekki fylki")));
+        return;
+    }
     try {
         for (const QJsonValue group : doc.array()) {
             const int g = dxNavBar1->addGroup();
@@ -309,6 +314,7 @@ void TForm2::getGroupsAndButtonsFromJSON()
         }
     } catch (const MenuError &) {
         // The build ends here; what was linked so far stays.
+        Dialogs::warning(QStringLiteral("Valmyndin er gölluð og er aðeins sýnd að hluta."));
     }
 }
 

@@ -4,7 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -117,26 +118,24 @@ private slots:
 
     void failedSaveLeavesOldFileWhole()
     {
-        QTemporaryDir ro;
-        const QString path = ro.filePath("c.ini");
-        {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write("[S]\r\nK=1\r\n");
-        }
-        QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        // A file-size limit makes the write fail half way, as a full disk would.
+        const QString path = write("c.ini", "[S]\r\nK=1\r\n");
         IniFile ini(path);
-        ini.writeString("S", "K", "2");
-        bool threw = false;
+        ini.writeString("S", "K", QString(200, QLatin1Char('x')));
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString message;
         try {
             ini.save();
         } catch (const IniFileError &e) {
-            threw = QString::fromUtf8(e.what()).contains(path);
+            message = QString::fromUtf8(e.what());
         }
-        QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (geteuid() == 0)
-            QSKIP("root may write into a read-only folder");
-        QVERIFY(threw);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY2(message.contains(path), qPrintable(message));
         QCOMPARE(read(path), QByteArray("[S]\r\nK=1\r\n"));
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's dialogs in tests and records what they showed.
-// Messages get the next queued answer (or Ok/Yes... the first button offered
-// when the queue is empty); file dialogs get the next queued file name (empty
+// Messages get the next queued answer when they offer that button (else
+// Ok, Yes, No or Cancel, the first one offered); file dialogs get the next queued file name (empty
 // = the user cancels).
 
 #include "platform/Dialogs.h"
@@ -9,6 +9,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 class DialogRecorder {
 public:
@@ -31,3 +32,9 @@ private:
     QQueue<int> m_answers;
     QQueue<QString> m_files;
 };
+
+class QDialog;
+
+/// Runs `action` on the next modal dialog once it is open (from inside its
+/// event loop), so a test can drive a dialog that is shown with exec().
+void whenModal(const std::function<void(QDialog *)> &action, int timeoutMs = 5000);

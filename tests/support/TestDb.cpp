@@ -88,12 +88,13 @@ void dropDatabase(const QString &database)
     runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`;").arg(database));
 }
 
-QString createCompany(const QString &name)
+QString createCompany(const QString &name, const QString &givenId)
 {
-    // Ten digits, unique to this process and call.
-    const QString id = QStringLiteral("%1%2")
-                           .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
-                           .arg(++g_counter, 5, 10, QLatin1Char('0'));
+    // Ten digits, unique to this process and call, unless the test gives one.
+    const QString id = !givenId.isEmpty() ? givenId
+                                          : QStringLiteral("%1%2")
+                                                .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
+                                                .arg(++g_counter, 5, 10, QLatin1Char('0'));
     const QString db = QStringLiteral("m") + id;
     runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4 "
                                      "COLLATE utf8mb4_icelandic_ci;").arg(db));
@@ -103,7 +104,7 @@ QString createCompany(const QString &name)
     QString escaped = name;
     escaped.replace('\'', QStringLiteral("''"));
     runSql(QStringLiteral("system"),
-           QStringLiteral("INSERT INTO company (id, name) VALUES ('%1', '%2');").arg(id, escaped));
+           QStringLiteral("REPLACE INTO company (id, name) VALUES ('%1', '%2');").arg(id, escaped));
     return id;
 }
 

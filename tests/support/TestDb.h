@@ -31,7 +31,7 @@ void dropDatabase(const QString &database);
 /// A company database "m<id>" with db/company.sql loaded, and its row in
 /// `system`.`company` (the `system` database is created when missing).
 /// Returns the id; the id is unique to this process.
-QString createCompany(const QString &name);
+QString createCompany(const QString &name, const QString &id = QString());
 
 /// A connection object to `database` on the private server, opened.
 std::unique_ptr<DbConnection> connect(const QString &database, const QString &objectName = QStringLiteral("test"));

@@ -1,0 +1,254 @@
+#include "DialogRecorder.h"
+#include "TestDb.h"
+#include "TestMain.h"
+#include "TestShell.h"
+#include "platform/NavBar.h"
+#include "platform/Program.h"
+#include "platform/StatusPanels.h"
+#include "platform/TabHost.h"
+#include "shell/U_InitConnection.h"
+#include "shell/U_Login.h"
+#include "shell/U_Startup.h"
+#include "shell/uCurrentCompanyInfo.h"
+#include "shell/u_PortalIniFile.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Program::resetEnd(); }
+
+    void startsInLocalModeOnTheCompany()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Verslunin Hekla ehf.");
+        TForm2 *f = shell->form.get();
+        QCOMPARE(Form2, f);
+        QVERIFY(f->LocalDBConnection->Connected());
+        QVERIFY(f->LocalCompanyDBConnection->Connected());
+        QCOMPARE(f->LocalCompanyDBConnection->params.database, QString("system"));
+        QCOMPARE(f->windowTitle(), QString("KestarPOS Cloud - Verslunin Hekla ehf."));
+        QCOMPARE(f->dxRibbonStatusBar1->panelText(3), QString("Prófun"));
+        QVERIFY(f->CurrentCompanyInfo);
+        QCOMPARE(f->CurrentCompanyInfo->ID, shell->companyId);
+        QCOMPARE(f->LocalDBConnection->connectTimeoutSeconds, 15);
+        QVERIFY(!Program::endRequested());
+        // No "setup.json": reported, then an empty menu.
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastText().contains("setup.json"));
+        QCOMPARE(f->dxNavBar1->groupCount(), 0);
+    }
+
+    void everyLetterMIsRemovedFromTheCompanyId()
+    {
+        DialogRecorder dialogs;
+        const QString db = QStringLiteral("mm%1m7").arg(QCoreApplication::applicationPid());
+        const QString id = QStringLiteral("%1").arg(QCoreApplication::applicationPid()) + "7";
+        TestDb::runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`;").arg(db));
+        TestDb::runSqlFile(db, TestDb::sourceDir() + "/db/company.sql");
+        TestDb::runSql("system", QStringLiteral("REPLACE INTO company (id, name, vsknr) VALUES ('%1', 'Emm ehf.', '');").arg(id));
+        QTemporaryDir folder;
+        QString mixed = db;
+        mixed[0] = 'M';
+        mixed[mixed.size() - 2] = 'M';
+        TestShell::writeSettings(folder.filePath("a.ini"), TestShell::settingsFor(mixed));
+        auto form = TestShell::createMainWindow(folder.path(), "a.ini");
+        QCOMPARE(form->CurrentCompanyInfo->ID, id);
+        QCOMPARE(form->CurrentCompanyInfo->Vatnr, QString());
+        QCOMPARE(form->windowTitle(), QString("KestarPOS Cloud - Emm ehf."));
+        TestDb::dropDatabase(db);
+    }
+
+    void missingSettingsFileEndsTheProgram()
+    {
+        DialogRecorder dialogs;
+        QTemporaryDir folder;
+        auto form = TestShell::createMainWindow(folder.path(), "nosuch.ini");
+        QVERIFY(dialogs.texts().contains("Ekki hægt að keyra upp kerfið án gagnagrunns"));
+        QVERIFY(Program::endRequested());
+        QCOMPARE(Program::exitCode(), 0);
+        QVERIFY(!form->LocalDBConnection->Connected());
+    }
+
+    void cloudModeStartsEmpty()
+    {
+        DialogRecorder dialogs;
+        QTemporaryDir folder;
+        auto form = TestShell::createMainWindow(folder.path(), QString());
+        QVERIFY(!form->localMode());
+        QVERIFY(!form->Settings);
+        QCOMPARE(form->dxNavBar1->groupCount(), 0);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!Program::endRequested());
+    }
+
+    void connectionFailureAnsweredNoEnds()
+    {
+        DialogRecorder dialogs;
+        dialogs.answerNext(Dialogs::No);
+        QTemporaryDir folder;
+        auto values = TestShell::settingsFor("m1", {{"LocalServerConnection/Portnumber", "1"}});
+        TestShell::writeSettings(folder.filePath("a.ini"), values);
+        auto form = TestShell::createMainWindow(folder.path(), "a.ini");
+        QCOMPARE(dialogs.messages.last().text, QString("Ekki tókst að tengjast gagnagrunn. Viltu athuga tengingar ?"));
+        QCOMPARE(dialogs.messages.last().buttons, int(Dialogs::Yes | Dialogs::No));
+        QVERIFY(Program::endRequested());
+        QCOMPARE(Program::exitCode(), 0);
+    }
+
+    void connectionFailureAnsweredYesOpensTheEditor()
+    {
+        DialogRecorder dialogs;
+        dialogs.answerNext(Dialogs::Yes);
+        QTemporaryDir folder;
+        TestShell::writeSettings(folder.filePath("a.ini"),
+                                 TestShell::settingsFor("m1", {{"LocalServerConnection/Portnumber", "1"}}));
+        QString shown;
+        whenModal([&](QDialog *dlg) {
+            shown = dlg->metaObject()->className();
+            dlg->reject();
+        });
+        auto form = TestShell::createMainWindow(folder.path(), "a.ini");
+        QCOMPARE(shown, QString("TF_InitConnection"));
+        QVERIFY(!Program::endRequested());
+        QVERIFY(!form->CurrentCompanyInfo); // not retried
+        QCOMPARE(form->windowTitle(), QString("KestarPOS Cloud"));
+    }
+
+    void exportWithNothingToExportWritesNothing()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Útflutningur ehf.");
+        const QString xlsx = shell->path("out.xlsx");
+        const QString txt = shell->path("out.txt");
+        dialogs.fileNext(xlsx);
+        shell->form->ExcelExportClick(); // no tab open
+        QVERIFY(!QFile::exists(xlsx));
+        shell->form->GetSettings();      // a screen without a grid named cxGrid1
+        dialogs.fileNext(xlsx);
+        shell->form->ExcelExportClick();
+        dialogs.fileNext(txt);
+        shell->form->TextExportClick();
+        QVERIFY(!QFile::exists(xlsx));
+        QVERIFY(!QFile::exists(txt));
+        QCOMPARE(dialogs.fileRequests.size(), 3);
+        QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QString("xlsx"));
+        QCOMPARE(dialogs.fileRequests[2].defaultSuffix, QString("txt"));
+    }
+
+    void logoutClosesEveryTabThenAsksAgain()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Útskráning ehf.");
+        TForm2 *f = shell->form.get();
+        f->GetSettings();
+        f->GetCustomerList();
+        QWidget *third = f->openScreen("TF_Subscriptions", "Þjónustusamningar");
+        QPointer<QWidget> hidden = third;
+        third->close(); // the screen's own close button hides it with its tab
+        QCOMPARE(f->cxPageControl1->count(), 3);
+        QVERIFY(!f->cxPageControl1->isTabVisible(2));
+        QString shown;
+        whenModal([&](QDialog *dlg) {
+            shown = dlg->metaObject()->className();
+            dlg->reject(); // closed without signing in
+        });
+        f->LogoutClick();
+        QCOMPARE(shown, QString("TF_Login"));
+        QCOMPARE(f->cxPageControl1->count(), 0);
+        QVERIFY(hidden.isNull()); // freed
+        QVERIFY(Program::endRequested());
+    }
+
+    void tabsFollowTheirScreens()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Flipar ehf.");
+        TForm2 *f = shell->form.get();
+        QWidget *a = f->openScreen("TF_X", "Fyrsti\nönnur lína");
+        QCOMPARE(f->cxPageControl1->tabText(0), QString("Fyrsti"));
+        a->setWindowTitle("Breytt");
+        QCOMPARE(f->cxPageControl1->tabText(0), QString("Breytt"));
+        f->openScreen("TF_Y", "Annar");
+        QCOMPARE(f->cxPageControl1->currentIndex(), 1);
+        QPointer<QWidget> guard = a;
+        f->cxPageControl1->closeTab(0);
+        QVERIFY(guard.isNull());
+        QCOMPARE(f->cxPageControl1->count(), 1);
+    }
+
+    void closingDeletesTheCloudFiles()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Lokun ehf.");
+        for (const char *name : {"configOnline.ini", "dbserverOnline.xml"}) {
+            QFile f(shell->path(name));
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+        }
+        shell->form->close();
+        QVERIFY(!QFile::exists(shell->path("configOnline.ini")));
+        QVERIFY(!QFile::exists(shell->path("dbserverOnline.xml")));
+        shell->form->close(); // missing files are no error
+    }
+
+    void doubleClickOnConnectionPanelOpensTheChooser()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Tvísmellur ehf.");
+        StatusPanels *bar = shell->form->dxRibbonStatusBar1;
+        int opened = 0;
+        for (int panel : {0, 2, 3}) {
+            whenModal([&](QDialog *dlg) {
+                if (QString(dlg->metaObject()->className()) == "TF_Startup")
+                    ++opened;
+                dlg->reject();
+            }, 300);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(bar->panel(panel), &dbl);
+            QTest::qWait(350);
+        }
+        QCOMPARE(opened, 1);
+        QVERIFY(dialogs.texts().contains("Enginn xml skrá tilgreind í ini skrá"));
+    }
+
+    void brokenMenuFileIsReported()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Valmynd ehf.", {}, "[{\"caption\": \"Sala\", ");
+        QCOMPARE(shell->form->dxNavBar1->groupCount(), 0);
+        QVERIFY(dialogs.lastText().startsWith("Valmyndin er ekki gild"));
+    }
+
+    void menuFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF[{\"caption\":\"Sölur\",\"actions\":[]}]");
+        QTest::newRow("ansi without mark") << QByteArray("[{\"caption\":\"S\xF6lur\",\"actions\":[]}]");
+        QTest::newRow("utf-16 with mark") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(
+            QStringLiteral("[{\"caption\":\"Sölur\",\"actions\":[]}]").utf16()), 2 * 34);
+    }
+    void menuFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        DialogRecorder dialogs;
+        QTemporaryDir folder;
+        const QString id = TestDb::createCompany("Kóðun ehf.");
+        TestShell::writeSettings(folder.filePath("a.ini"), TestShell::settingsFor("m" + id));
+        QFile f(folder.filePath("setup.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        auto form = TestShell::createMainWindow(folder.path(), "a.ini");
+        QCOMPARE(form->dxNavBar1->groupCount(), 1);
+        QCOMPARE(form->dxNavBar1->groupCaption(0), QString("Sölur"));
+    }
+};
+
+ZZ_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
