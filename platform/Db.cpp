@@ -123,6 +123,7 @@ SqlQuery &SqlQuery::exec()
     }
     if (!ok)
         throw errorOf(m_query.lastError(), QStringLiteral("The query failed"));
+    m_executed = true;
     return *this;
 }
 

@@ -19,7 +19,10 @@
 #include <QVariant>
 #include <QVector>
 #include <stdexcept>
+#include <functional>
 #include <utility>
+
+class RowStore;
 
 class DbError : public std::runtime_error {
 public:
@@ -112,14 +115,28 @@ public:
     /// Runs one statement without parameters (DDL, SET, scripts of one statement).
     static void execute(DbConnection &connection, const QString &sql);
 
+    /// Reads every row of the statement into `into` (its columns and rows are
+    /// replaced), for grids of many rows. `beforeBlock(rowsSoFar)` is called
+    /// before each block of `blockSize` rows, so a screen can show progress
+    /// and process window events between blocks.
+    /// A statement not run yet whose parameters are all numbers is streamed
+    /// on a session of its own with the same connection values, straight
+    /// into the store without a Qt value per cell; the connection itself stays
+    /// free for other queries meanwhile. Otherwise (text parameters, or the
+    /// statement was run already) the rows are read through Qt. Throws DbError.
+    void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {});
+
 private:
     int requireColumn(const QString &name) const;
+    bool fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
+    void fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
 
     DbConnection *m_connection;
     QString m_sql;
     QSqlQuery m_query;
     QVector<std::pair<QString, QVariant>> m_binds;
     mutable QStringList m_columns;
+    bool m_executed = false;
 };
 
 /// Rolls back unless committed.

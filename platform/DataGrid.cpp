@@ -1,0 +1,1092 @@
+#include "platform/DataGrid.h"
+
+#include "platform/DataSet.h"
+#include "platform/Db.h"
+#include "platform/GridLayoutStore.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QtDebug>
+#include <algorithm>
+#include <stdexcept>
+
+// ---------------------------------------------------------------------------
+// The caption row with the filter row's editors under the captions.
+
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setSectionsMovable(true);
+        setHighlightSections(false);
+        setSortIndicatorShown(true);
+        setSortIndicator(-1, Qt::AscendingOrder);
+        setStretchLastSection(false);
+        setMinimumSectionSize(16);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        m_editorHeight = QLineEdit().sizeHint().height();
+        connect(this, &QHeaderView::sectionResized, this, [this] { placeEditors(); });
+        connect(this, &QHeaderView::sectionMoved, this, [this] { placeEditors(); });
+        connect(this, &QHeaderView::geometriesChanged, this, [this] { placeEditors(); });
+    }
+
+    std::function<void(int column, const QString &text)> onEdited;
+    std::function<bool(int column)> isFilterable;
+
+    void setFilterRowVisible(bool visible)
+    {
+        m_filterVisible = visible;
+        placeEditors();
+        updateGeometry();
+    }
+    bool filterRowVisible() const { return m_filterVisible; }
+
+    /// One editor per column; texts kept for the columns that stay.
+    void syncEditors(int count, const std::function<QString(int)> &textOf)
+    {
+        while (m_editors.size() > count)
+            delete m_editors.takeLast();
+        while (m_editors.size() < count) {
+            const int column = m_editors.size();
+            auto *e = new QLineEdit(viewport());
+            e->setPlaceholderText(DataGrid::filterHint());
+            e->setClearButtonEnabled(true);
+            e->setFrame(true);
+            e->hide();
+            // Typing, pasting and the clear button; not our own setEditorText.
+            connect(e, &QLineEdit::textChanged, this, [this, column](const QString &t) {
+                if (!m_settingText && onEdited)
+                    onEdited(column, t);
+            });
+            m_editors << e;
+        }
+        for (int i = 0; i < m_editors.size(); ++i)
+            setEditorText(i, textOf(i));
+        placeEditors();
+    }
+
+    /// Shows a filter text without reporting it as typed.
+    void setEditorText(int column, const QString &text)
+    {
+        QLineEdit *e = editor(column);
+        if (!e || e->text() == text)
+            return;
+        m_settingText = true;
+        e->setText(text);
+        m_settingText = false;
+    }
+
+    QLineEdit *editor(int column) const { return column >= 0 && column < m_editors.size() ? m_editors[column] : nullptr; }
+
+    void placeEditors()
+    {
+        const int top = QHeaderView::sizeHint().height();
+        for (int i = 0; i < m_editors.size(); ++i) {
+            QLineEdit *e = m_editors[i];
+            const bool show = m_filterVisible && i < count() && !isSectionHidden(i) && (!isFilterable || isFilterable(i));
+            if (!show) {
+                e->hide();
+                continue;
+            }
+            e->setGeometry(sectionViewportPosition(i), top, sectionSize(i), m_editorHeight);
+            e->show();
+        }
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (m_filterVisible)
+            s.setHeight(s.height() + m_editorHeight);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        QRect r = rect;
+        if (m_filterVisible)
+            r.setHeight(QHeaderView::sizeHint().height());
+        QHeaderView::paintSection(painter, r, logical);
+    }
+    void updateGeometries() override
+    {
+        QHeaderView::updateGeometries();
+        placeEditors();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QHeaderView::scrollContentsBy(dx, dy);
+        placeEditors();
+    }
+
+private:
+    QList<QLineEdit *> m_editors;
+    bool m_filterVisible = true;
+    bool m_settingText = false;
+    int m_editorHeight = 22;
+};
+
+// ---------------------------------------------------------------------------
+// The table, which paints the empty text when there is no row.
+
+class GridTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+    QString emptyText;
+    void relayout() { updateGeometries(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTableView::paintEvent(event);
+        if (model() && model()->rowCount() == 0 && !emptyText.isEmpty()) {
+            QPainter p(viewport());
+            p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            p.drawText(viewport()->rect().adjusted(4, 12, -4, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The footer: summaries drawn under their columns.
+
+class GridFooter : public QWidget {
+public:
+    GridFooter(QWidget *parent, GridTableView *view, GridProxy *proxy)
+        : QWidget(parent)
+        , m_view(view)
+        , m_proxy(proxy)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        QHeaderView *header = m_view->horizontalHeader();
+        const int x0 = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+        p.setClipRect(QRect(x0, 0, m_view->viewport()->width(), height()));
+        QHash<int, QStringList> texts;
+        const auto &summaries = m_proxy->footerSummaries();
+        for (int i = 0; i < summaries.size(); ++i)
+            texts[summaries[i].column] << m_proxy->footerText(i);
+        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+            const int column = it.key();
+            if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+                continue;
+            const QRect r(x0 + header->sectionViewportPosition(column) + 4, 0, header->sectionSize(column) - 8, height());
+            const Qt::Alignment a = m_proxy->model()->isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft;
+            p.drawText(r, int(a | Qt::AlignVCenter), fontMetrics().elidedText(it.value().join(QLatin1Char(' ')), Qt::ElideRight, r.width()));
+        }
+    }
+
+private:
+    GridTableView *m_view;
+    GridProxy *m_proxy;
+};
+
+// ---------------------------------------------------------------------------
+// DataGrid
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new GridModel(this))
+    , m_proxy(new GridProxy(m_model, this))
+{
+    m_view = new GridTableView(this);
+    m_header = new GridHeader(m_view);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_proxy);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    m_footer = new GridFooter(this, m_view, m_proxy);
+    m_footer->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    m_filterTimer.setSingleShot(true);
+    m_filterTimer.setInterval(DefaultFilterDelayMs);
+    connect(&m_filterTimer, &QTimer::timeout, this, &DataGrid::applyFilterNow);
+
+    m_header->onEdited = [this](int column, const QString &text) { onFilterEdited(column, text); };
+    m_header->isFilterable = [this](int column) { return column < m_model->columnCount() && m_model->column(column).filterable; };
+    connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onSectionClicked);
+    connect(m_header, &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
+    connect(m_header, &QHeaderView::sectionMoved, this, &DataGrid::onSectionMoved);
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = createHeaderMenu(m_header->logicalIndexAt(pos), this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_header->mapToGlobal(pos));
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onProxyAboutToReset);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &DataGrid::onProxyReset);
+    connect(m_proxy, &GridProxy::rowsRebuilt, m_footer, qOverload<>(&QWidget::update));
+
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        if (m_proxy->isGroupRow(index.row())) {
+            m_proxy->setCollapsed(index.row(), !m_proxy->isCollapsed(index.row()));
+            return;
+        }
+        emit rowDoubleClicked(m_proxy->sourceRow(index.row()));
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit focusedRowChanged(current.isValid() ? m_proxy->sourceRow(current.row()) : -1); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChanged(); });
+}
+
+DataGrid::~DataGrid()
+{
+    if (m_storageName.isEmpty())
+        return;
+    try {
+        saveLayout();
+    } catch (const std::exception &e) {
+        qWarning("The column layout %s was not saved: %s", qPrintable(m_storageName), e.what());
+    }
+}
+
+// ---- Columns ---------------------------------------------------------------
+
+int DataGrid::requireColumn(const QString &name) const
+{
+    const int i = m_model->columnIndex(name);
+    if (i < 0)
+        throw std::out_of_range(QStringLiteral("The grid %1 has no column %2").arg(objectName(), name).toStdString());
+    return i;
+}
+
+int DataGrid::addColumn(const QString &field, const QString &caption)
+{
+    GridColumn c;
+    c.name = field;
+    c.caption = caption;
+    return addColumn(c);
+}
+
+int DataGrid::addColumn(const GridColumn &column)
+{
+    if (m_autoColumns) {
+        // Columns given by the screen replace the ones made from the data.
+        m_autoColumns = false;
+        m_model->setColumns({});
+        m_visualOrder.clear();
+    }
+    QVector<GridColumn> columns = m_model->columns();
+    columns << column;
+    m_visualOrder << column.name;
+    m_model->setColumns(columns);
+    columnsChanged();
+    return columns.size() - 1;
+}
+
+static QHash<QString, QVariant> lookupValuesOf(const DataSet &lookup, const QString &keyField, const QString &resultField,
+                                               RowStore::Type *type)
+{
+    const int k = lookup.fieldIndex(keyField);
+    const int r = lookup.fieldIndex(resultField);
+    if (k < 0 || r < 0)
+        throw std::out_of_range(QStringLiteral("The lookup has no field %1").arg(k < 0 ? keyField : resultField).toStdString());
+    QHash<QString, QVariant> values;
+    for (int row = 0; row < lookup.rowCount(); ++row) {
+        const QVariant key = lookup.value(row, k);
+        if (!key.isNull())
+            values.insert(key.toString().toCaseFolded(), lookup.value(row, r));
+    }
+    *type = RowStore::typeOf(lookup.field(r).type);
+    return values;
+}
+
+int DataGrid::addLookupColumn(const QString &name, const QString &caption, const QString &keyField, const DataSet &lookup,
+                              const QString &lookupKeyField, const QString &resultField)
+{
+    GridColumn c;
+    c.kind = GridColumn::Kind::Lookup;
+    c.name = name;
+    c.caption = caption;
+    c.keyField = keyField;
+    c.lookupValues = lookupValuesOf(lookup, lookupKeyField, resultField, &c.resultType);
+    return addColumn(c);
+}
+
+void DataGrid::setLookupSource(const QString &name, const DataSet &lookup, const QString &lookupKeyField,
+                               const QString &resultField)
+{
+    const int i = requireColumn(name);
+    RowStore::Type type;
+    const QHash<QString, QVariant> values = lookupValuesOf(lookup, lookupKeyField, resultField, &type);
+    m_model->updateColumn(i, [&](GridColumn &c) {
+        c.lookupValues = values;
+        c.resultType = type;
+    });
+}
+
+int DataGrid::addCalculatedColumn(const QString &name, const QString &caption, RowStore::Type type,
+                                  std::function<QVariant(const RowStore &, int)> calculate)
+{
+    GridColumn c;
+    c.kind = GridColumn::Kind::Calculated;
+    c.name = name;
+    c.caption = caption;
+    c.resultType = type;
+    c.calculate = std::move(calculate);
+    return addColumn(c);
+}
+
+void DataGrid::clearColumns()
+{
+    m_autoColumns = false;
+    m_sort.clear();
+    m_visualOrder.clear();
+    m_proxy->setSortKeys({});
+    m_proxy->setGroupColumns({});
+    m_proxy->setFooterSummaries({});
+    m_proxy->setGroupSummaries({});
+    m_model->setColumns({});
+    columnsChanged();
+}
+
+void DataGrid::columnsChanged()
+{
+    m_footer->setVisible(!m_proxy->footerSummaries().isEmpty());
+    applyHeaderState();
+}
+
+int DataGrid::columnCount() const { return m_model->columnCount(); }
+int DataGrid::columnIndex(const QString &name) const { return m_model->columnIndex(name); }
+
+QStringList DataGrid::columnNames() const
+{
+    QStringList out;
+    for (const auto &c : m_model->columns())
+        out << c.name;
+    return out;
+}
+
+const GridColumn &DataGrid::column(const QString &name) const { return m_model->column(requireColumn(name)); }
+
+void DataGrid::setColumnCaption(const QString &name, const QString &caption)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.caption = caption; });
+}
+
+QString DataGrid::columnCaption(const QString &name) const { return m_model->captionOf(requireColumn(name)); }
+
+void DataGrid::setColumnVisible(const QString &name, bool visible)
+{
+    const int i = requireColumn(name);
+    m_model->updateColumn(i, [&](GridColumn &c) { c.visible = visible; });
+    m_layoutTouched = true;
+    applyHeaderState();
+}
+
+bool DataGrid::isColumnVisible(const QString &name) const { return m_model->column(requireColumn(name)).visible; }
+
+void DataGrid::setColumnWidth(const QString &name, int width)
+{
+    const int i = requireColumn(name);
+    m_model->updateColumn(i, [&](GridColumn &c) { c.width = width; });
+    applyHeaderState();
+}
+
+int DataGrid::columnWidth(const QString &name) const
+{
+    const int i = requireColumn(name);
+    const int w = m_model->column(i).width;
+    return w > 0 ? w : m_header->sectionSize(i);
+}
+
+void DataGrid::setColumnAlignment(const QString &name, Qt::Alignment alignment)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.alignment = alignment; });
+    m_view->viewport()->update();
+}
+
+void DataGrid::setColumnDisplayFormat(const QString &name, const QString &format)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.displayFormat = format; });
+}
+
+void DataGrid::setColumnCheckBox(const QString &name, bool checkBox)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.checkBox = checkBox; });
+}
+
+void DataGrid::setColumnFilterable(const QString &name, bool filterable)
+{
+    const int i = requireColumn(name);
+    m_model->updateColumn(i, [&](GridColumn &c) { c.filterable = filterable; });
+    if (!filterable) {
+        m_proxy->setFilterText(i, QString());
+        m_proxy->applyFilters();
+    }
+    m_header->placeEditors();
+}
+
+void DataGrid::setColumnGroupInterval(const QString &name, GroupInterval interval)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.groupInterval = interval; });
+}
+
+void DataGrid::setColumnTextOf(const QString &name, std::function<QString(const QVariant &)> textOf)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.textOf = std::move(textOf); });
+}
+
+void DataGrid::moveColumn(const QString &name, int position)
+{
+    const int i = requireColumn(name);
+    m_visualOrder.removeAll(m_model->column(i).name);
+    m_visualOrder.insert(qBound(0, position, int(m_visualOrder.size())), m_model->column(i).name);
+    m_layoutTouched = true;
+    applyHeaderState();
+}
+
+QStringList DataGrid::visibleColumns() const
+{
+    QStringList out;
+    for (const QString &name : m_visualOrder) {
+        const int i = m_model->columnIndex(name);
+        if (i >= 0 && m_model->column(i).visible)
+            out << m_model->column(i).name;
+    }
+    return out;
+}
+
+// ---- Header state ----------------------------------------------------------
+
+void DataGrid::applyHeaderState()
+{
+    const bool was = m_applyingHeader;
+    m_applyingHeader = true;
+    const int n = m_model->columnCount();
+    if (m_header->count() == n) {
+        for (int pos = 0; pos < m_visualOrder.size() && pos < n; ++pos) {
+            const int logical = m_model->columnIndex(m_visualOrder[pos]);
+            if (logical < 0)
+                continue;
+            const int from = m_header->visualIndex(logical);
+            if (from != pos)
+                m_header->moveSection(from, pos);
+        }
+        for (int i = 0; i < n; ++i) {
+            const GridColumn &c = m_model->column(i);
+            if (m_header->isSectionHidden(i) == c.visible)
+                m_header->setSectionHidden(i, !c.visible);
+            if (c.visible && c.width > 0 && m_header->sectionSize(i) != c.width)
+                m_header->resizeSection(i, c.width);
+        }
+    }
+    m_header->syncEditors(n, [this](int column) { return m_proxy->filterText(column); });
+    updateSortIndicator();
+    updateGroupTextColumn();
+    m_applyingHeader = was;
+    m_footer->update();
+}
+
+void DataGrid::updateSortIndicator()
+{
+    if (m_sort.isEmpty())
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        m_header->setSortIndicator(m_sort.first().column, m_sort.first().order);
+}
+
+void DataGrid::updateGroupTextColumn()
+{
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (!m_header->isSectionHidden(logical)) {
+            m_proxy->setGroupTextColumn(logical);
+            return;
+        }
+    }
+}
+
+void DataGrid::onSectionResized(int logical, int, int newSize)
+{
+    m_footer->update();
+    if (m_applyingHeader || newSize <= 0 || logical >= m_model->columnCount())
+        return;
+    m_model->updateColumn(logical, [&](GridColumn &c) { c.width = newSize; });
+    m_layoutTouched = true;
+}
+
+void DataGrid::onSectionMoved()
+{
+    m_footer->update();
+    if (m_applyingHeader)
+        return;
+    m_visualOrder.clear();
+    for (int v = 0; v < m_header->count(); ++v)
+        m_visualOrder << m_model->column(m_header->logicalIndex(v)).name;
+    m_layoutTouched = true;
+    updateGroupTextColumn();
+}
+
+void DataGrid::onSectionClicked(int logical)
+{
+    if (logical < 0 || logical >= m_model->columnCount())
+        return;
+    const bool add = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    auto it = std::find_if(m_sort.begin(), m_sort.end(), [logical](const GridProxy::SortKey &k) { return k.column == logical; });
+    if (add) {
+        if (it != m_sort.end())
+            it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        else
+            m_sort.append({logical, Qt::AscendingOrder});
+    } else if (m_sort.size() == 1 && it != m_sort.end()) {
+        it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        m_sort = {{logical, Qt::AscendingOrder}};
+    }
+    pushSort();
+}
+
+// ---- Rows ------------------------------------------------------------------
+
+void DataGrid::setRows(std::shared_ptr<const RowStore> rows)
+{
+    if (!rows)
+        rows = std::make_shared<RowStore>();
+    if (m_model->columnCount() == 0 || m_autoColumns) {
+        // No columns given: show every field of the rows.
+        QVector<GridColumn> columns;
+        m_visualOrder.clear();
+        for (int i = 0; i < rows->columnCount(); ++i) {
+            GridColumn c;
+            c.name = rows->column(i).name;
+            columns << c;
+            m_visualOrder << c.name;
+        }
+        m_autoColumns = true;
+        m_model->setColumns(columns);
+    }
+    m_keepFocus = -1;
+    m_model->setRows(std::move(rows));
+    columnsChanged();
+    focusFirstRow();
+    emit rowsLoaded();
+}
+
+void DataGrid::setRows(RowStore rows) { setRows(std::make_shared<const RowStore>(std::move(rows))); }
+void DataGrid::setDataSet(const DataSet &dataSet) { setRows(RowStore::fromDataSet(dataSet)); }
+
+void DataGrid::loadFrom(SqlQuery &query, int blockSize, const std::function<void(int)> &beforeBlock)
+{
+    auto store = std::make_shared<RowStore>();
+    query.fetchAll(*store, blockSize, beforeBlock);
+    setRows(std::shared_ptr<const RowStore>(std::move(store)));
+}
+
+void DataGrid::clearRows()
+{
+    auto empty = std::make_shared<RowStore>();
+    const RowStore &now = m_model->rows();
+    for (int i = 0; i < now.columnCount(); ++i)
+        empty->addColumn(now.column(i).name, now.column(i).type, now.column(i).displayLabel);
+    setRows(std::shared_ptr<const RowStore>(std::move(empty)));
+}
+
+const RowStore &DataGrid::rows() const { return m_model->rows(); }
+int DataGrid::rowCount() const { return m_model->rows().rowCount(); }
+int DataGrid::filteredRowCount() const { return int(m_proxy->orderedRows().size()); }
+
+QVariant DataGrid::value(int row, const QString &column) const
+{
+    if (row < 0 || row >= rowCount())
+        return QVariant();
+    return m_model->value(row, requireColumn(column));
+}
+
+QString DataGrid::displayText(int row, const QString &column) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    return m_model->displayText(row, requireColumn(column));
+}
+
+// ---- Focus and selection ---------------------------------------------------
+
+int DataGrid::focusedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_proxy->sourceRow(current.row()) : -1;
+}
+
+void DataGrid::setFocusedRow(int row)
+{
+    if (row < 0) {
+        m_view->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex source = m_model->index(row, 0);
+    QModelIndex index = m_proxy->mapFromSource(source);
+    if (!index.isValid())
+        return;
+    int column = 0;
+    for (int v = 0; v < m_header->count(); ++v)
+        if (!m_header->isSectionHidden(m_header->logicalIndex(v))) {
+            column = m_header->logicalIndex(v);
+            break;
+        }
+    index = m_proxy->index(index.row(), column);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+QVariant DataGrid::focusedValue(const QString &column) const { return value(focusedRow(), column); }
+
+void DataGrid::setMultiSelect(bool multiSelect)
+{
+    m_view->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool DataGrid::multiSelect() const { return m_view->selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> out;
+    for (const QModelIndex &i : m_view->selectionModel()->selectedRows()) {
+        const int r = m_proxy->sourceRow(i.row());
+        if (r >= 0)
+            out << r;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void DataGrid::focusFirstRow()
+{
+    const auto &rows = m_proxy->visibleRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] >= 0) {
+            setFocusedRow(rows[i]);
+            return;
+        }
+}
+
+void DataGrid::onProxyAboutToReset() { m_keepFocus = focusedRow(); }
+
+void DataGrid::onProxyReset()
+{
+    applyHeaderState();
+    const int keep = m_keepFocus;
+    m_keepFocus = -1;
+    if (keep >= 0 && keep < rowCount() && m_proxy->mapFromSource(m_model->index(keep, 0)).isValid())
+        setFocusedRow(keep);
+    else
+        focusFirstRow();
+    emit focusedRowChanged(focusedRow());
+    m_view->viewport()->update();
+}
+
+// ---- Filter row ------------------------------------------------------------
+
+QString DataGrid::filterHint() { return QStringLiteral("Smelltu hér til að leita"); }
+
+void DataGrid::setFilterRowVisible(bool visible)
+{
+    m_header->setFilterRowVisible(visible);
+    m_view->relayout();
+}
+
+bool DataGrid::filterRowVisible() const { return m_header->filterRowVisible(); }
+void DataGrid::setFilterDelay(int milliseconds) { m_filterTimer.setInterval(milliseconds); }
+int DataGrid::filterDelay() const { return m_filterTimer.interval(); }
+
+QLineEdit *DataGrid::filterEditor(const QString &column) const { return m_header->editor(m_model->columnIndex(column)); }
+
+void DataGrid::onFilterEdited(int column, const QString &text)
+{
+    m_proxy->setFilterText(column, text);
+    m_filterTimer.start();
+}
+
+void DataGrid::setFilterText(const QString &column, const QString &text)
+{
+    const int i = requireColumn(column);
+    m_header->setEditorText(i, text);
+    m_proxy->setFilterText(i, text);
+    applyFilterNow();
+}
+
+QString DataGrid::filterText(const QString &column) const { return m_proxy->filterText(requireColumn(column)); }
+
+void DataGrid::clearFilter()
+{
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        m_header->setEditorText(i, QString());
+        m_proxy->setFilterText(i, QString());
+    }
+    applyFilterNow();
+}
+
+void DataGrid::applyFilterNow()
+{
+    m_filterTimer.stop();
+    m_proxy->applyFilters();
+    emit filterApplied();
+}
+
+QString DataGrid::filterState() const
+{
+    QJsonObject o;
+    const auto &filters = m_proxy->filterTexts();
+    for (auto it = filters.constBegin(); it != filters.constEnd(); ++it)
+        o.insert(m_model->column(it.key()).name, it.value());
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void DataGrid::setFilterState(const QString &state)
+{
+    const QJsonObject o = QJsonDocument::fromJson(state.toUtf8()).object();
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const QString text = o.value(m_model->column(i).name).toString();
+        m_header->setEditorText(i, text);
+        m_proxy->setFilterText(i, text);
+    }
+    applyFilterNow();
+}
+
+// ---- Sorting and grouping ----------------------------------------------------
+
+void DataGrid::pushSort()
+{
+    m_layoutTouched = true;
+    m_proxy->setSortKeys(m_sort);
+    updateSortIndicator();
+}
+
+void DataGrid::setSort(const QString &column, Qt::SortOrder order)
+{
+    m_sort = {{requireColumn(column), order}};
+    pushSort();
+}
+
+void DataGrid::addSort(const QString &column, Qt::SortOrder order)
+{
+    const int i = requireColumn(column);
+    m_sort.erase(std::remove_if(m_sort.begin(), m_sort.end(), [i](const GridProxy::SortKey &k) { return k.column == i; }),
+                 m_sort.end());
+    m_sort.append({i, order});
+    pushSort();
+}
+
+void DataGrid::clearSort()
+{
+    m_sort.clear();
+    pushSort();
+}
+
+QVector<QPair<QString, Qt::SortOrder>> DataGrid::sortColumns() const
+{
+    QVector<QPair<QString, Qt::SortOrder>> out;
+    for (const auto &k : m_sort)
+        out.append({m_model->column(k.column).name, k.order});
+    return out;
+}
+
+void DataGrid::setGroupingAllowed(bool allowed) { m_groupingAllowed = allowed; }
+bool DataGrid::groupingAllowed() const { return m_groupingAllowed; }
+
+void DataGrid::setGroupColumns(const QStringList &columns)
+{
+    QVector<int> indexes;
+    for (const QString &c : columns)
+        indexes << requireColumn(c);
+    m_layoutTouched = true;
+    m_proxy->setGroupColumns(indexes);
+}
+
+QStringList DataGrid::groupColumns() const
+{
+    QStringList out;
+    for (int c : m_proxy->groupColumns())
+        out << m_model->column(c).name;
+    return out;
+}
+
+void DataGrid::expandAllGroups() { m_proxy->expandAll(); }
+
+// ---- Summaries -------------------------------------------------------------
+
+void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const QString &caption, const QString &format)
+{
+    QVector<GridSummary> s = m_proxy->footerSummaries();
+    s.append(GridSummary{requireColumn(column), kind, caption, format});
+    m_proxy->setFooterSummaries(s);
+    m_footer->setVisible(true);
+}
+
+void DataGrid::clearFooterSummaries()
+{
+    m_proxy->setFooterSummaries({});
+    m_footer->setVisible(false);
+}
+
+QString DataGrid::footerText(const QString &column) const
+{
+    const int i = requireColumn(column);
+    QStringList texts;
+    const auto &s = m_proxy->footerSummaries();
+    for (int k = 0; k < s.size(); ++k)
+        if (s[k].column == i)
+            texts << m_proxy->footerText(k);
+    return texts.join(QLatin1Char(' '));
+}
+
+QVariant DataGrid::footerValue(const QString &column) const
+{
+    const int i = requireColumn(column);
+    const auto &s = m_proxy->footerSummaries();
+    for (int k = 0; k < s.size(); ++k)
+        if (s[k].column == i)
+            return m_proxy->footerValue(k);
+    return QVariant();
+}
+
+void DataGrid::addGroupSummary(const QString &column, SummaryKind kind, const QString &caption, const QString &format)
+{
+    QVector<GridSummary> s = m_proxy->groupSummaries();
+    s.append(GridSummary{requireColumn(column), kind, caption, format});
+    m_proxy->setGroupSummaries(s);
+}
+
+// ---- Look ------------------------------------------------------------------
+
+void DataGrid::setEmptyText(const QString &text)
+{
+    m_view->emptyText = text;
+    m_view->viewport()->update();
+}
+
+QString DataGrid::emptyText() const { return m_view->emptyText; }
+bool DataGrid::isShowingEmptyText() const { return m_proxy->rowCount() == 0 && !m_view->emptyText.isEmpty(); }
+void DataGrid::setGridLines(bool on) { m_view->setShowGrid(on); }
+
+int DataGrid::measureColumn(int column) const
+{
+    const QFontMetrics fm(m_view->font());
+    const QFontMetrics hfm(m_header->font());
+    const int padding = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
+    // Room for the caption and the sort mark.
+    int width = hfm.horizontalAdvance(m_model->captionOf(column)) + padding + 16;
+    const QString footer = footerText(m_model->column(column).name);
+    if (!footer.isEmpty())
+        width = qMax(width, fm.horizontalAdvance(footer) + 12);
+    if (m_model->column(column).checkBox)
+        return qMax(width, 24);
+    const auto &rows = m_proxy->visibleRows();
+    int measured = 0;
+    for (size_t i = 0; i < rows.size() && measured < BestFitSampleRows; ++i) {
+        if (rows[i] < 0)
+            continue;
+        width = qMax(width, fm.horizontalAdvance(m_model->displayText(rows[i], column)) + padding);
+        ++measured;
+    }
+    return qMin(width, 600);
+}
+
+void DataGrid::bestFit()
+{
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (!m_model->column(i).visible)
+            continue;
+        const int w = measureColumn(i);
+        m_model->updateColumn(i, [w](GridColumn &c) { c.width = w; });
+    }
+    applyHeaderState();
+}
+
+void DataGrid::bestFitColumn(const QString &column)
+{
+    const int i = requireColumn(column);
+    const int w = measureColumn(i);
+    m_model->updateColumn(i, [w](GridColumn &c) { c.width = w; });
+    applyHeaderState();
+}
+
+// ---- Column layout store -----------------------------------------------------
+
+void DataGrid::setStorageName(const QString &name) { m_storageName = name; }
+QString DataGrid::storageName() const { return m_storageName; }
+
+void DataGrid::restoreLayout()
+{
+    if (m_storageName.isEmpty())
+        return;
+    QVector<GridColumnLayout> layouts = GridLayoutStore::read(m_storageName, columnNames());
+    if (layouts.isEmpty())
+        return;
+    for (const auto &l : layouts) {
+        const int i = m_model->columnIndex(l.name);
+        m_model->updateColumn(i, [&l](GridColumn &c) {
+            c.visible = l.visible;
+            if (l.width > 0)
+                c.width = l.width;
+        });
+    }
+    // Order on screen: the stored positions first, the others after them
+    // in the order they had.
+    QVector<GridColumnLayout> placed;
+    for (const auto &l : layouts)
+        if (l.index >= 0)
+            placed << l;
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.index < b.index; });
+    QStringList order;
+    for (const auto &l : placed)
+        order << m_model->column(m_model->columnIndex(l.name)).name;
+    for (const QString &name : m_visualOrder)
+        if (!order.contains(name))
+            order << name;
+    m_visualOrder = order;
+
+    QVector<GridColumnLayout> sorted;
+    QVector<GridColumnLayout> grouped;
+    for (const auto &l : layouts) {
+        if (l.sortIndex >= 0 && (l.sortOrder == 1 || l.sortOrder == 2))
+            sorted << l;
+        if (l.groupIndex >= 0)
+            grouped << l;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.sortIndex < b.sortIndex; });
+    std::stable_sort(grouped.begin(), grouped.end(), [](const auto &a, const auto &b) { return a.groupIndex < b.groupIndex; });
+    m_sort.clear();
+    for (const auto &l : sorted)
+        m_sort.append({m_model->columnIndex(l.name), l.sortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder});
+    QVector<int> groups;
+    for (const auto &l : grouped)
+        groups << m_model->columnIndex(l.name);
+    applyHeaderState();
+    m_proxy->setGroupColumns(groups);
+    pushSort();
+}
+
+void DataGrid::saveLayout() const
+{
+    if (m_storageName.isEmpty())
+        return;
+    QVector<GridColumnLayout> layouts;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const GridColumn &c = m_model->column(i);
+        GridColumnLayout l;
+        l.name = c.name;
+        l.caption = m_model->captionOf(i);
+        l.visible = c.visible;
+        l.width = c.width > 0 ? c.width : m_header->sectionSize(i);
+        l.index = int(m_visualOrder.indexOf(c.name));
+        for (int k = 0; k < m_sort.size(); ++k)
+            if (m_sort[k].column == i) {
+                l.sortIndex = k;
+                l.sortOrder = m_sort[k].order == Qt::DescendingOrder ? 2 : 1;
+            }
+        l.groupIndex = int(m_proxy->groupColumns().indexOf(i));
+        layouts << l;
+    }
+    GridLayoutStore::write(m_storageName, layouts);
+}
+
+// ---- Export ----------------------------------------------------------------
+
+QVector<GridExportColumn> DataGrid::exportColumns() const
+{
+    QVector<GridExportColumn> out;
+    for (const QString &name : visibleColumns()) {
+        const int i = m_model->columnIndex(name);
+        out << GridExportColumn{i, m_model->captionOf(i), columnWidth(name)};
+    }
+    return out;
+}
+
+void DataGrid::exportToXlsx(const QString &path) { GridExport::toXlsx(*m_proxy, exportColumns(), path); }
+void DataGrid::exportToText(const QString &path) { GridExport::toText(*m_proxy, exportColumns(), path); }
+
+// ---- Parts -----------------------------------------------------------------
+
+QTableView *DataGrid::view() const { return m_view; }
+
+QMenu *DataGrid::createHeaderMenu(int column, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const bool onColumn = column >= 0 && column < m_model->columnCount();
+    const QString name = onColumn ? m_model->column(column).name : QString();
+    if (onColumn) {
+        menu->addAction(QStringLiteral("Raða hækkandi"), this, [this, name] { setSort(name, Qt::AscendingOrder); });
+        menu->addAction(QStringLiteral("Raða lækkandi"), this, [this, name] { setSort(name, Qt::DescendingOrder); });
+    }
+    QAction *clear = menu->addAction(QStringLiteral("Hreinsa röðun"), this, [this] { clearSort(); });
+    clear->setEnabled(!m_sort.isEmpty());
+    if (m_groupingAllowed) {
+        menu->addSeparator();
+        if (onColumn) {
+            QAction *group = menu->addAction(QStringLiteral("Flokka eftir þessum dálki"), this, [this, name] {
+                QStringList g = groupColumns();
+                if (!g.contains(name))
+                    g << name;
+                setGroupColumns(g);
+            });
+            group->setEnabled(!m_proxy->groupColumns().contains(column));
+        }
+        QAction *ungroup = menu->addAction(QStringLiteral("Hætta flokkun"), this, [this] { setGroupColumns({}); });
+        ungroup->setEnabled(!m_proxy->groupColumns().isEmpty());
+    }
+    menu->addSeparator();
+    const int shown = int(visibleColumns().size());
+    if (onColumn) {
+        QAction *hide = menu->addAction(QStringLiteral("Fela dálk"), this, [this, name] { setColumnVisible(name, false); });
+        hide->setEnabled(shown > 1 && m_model->column(column).visible);
+        menu->addAction(QStringLiteral("Besta breidd"), this, [this, name] { bestFitColumn(name); });
+    }
+    menu->addAction(QStringLiteral("Besta breidd (allir dálkar)"), this, [this] { bestFit(); });
+    menu->addSeparator();
+    QMenu *columns = menu->addMenu(QStringLiteral("Dálkar"));
+    for (const QString &n : m_visualOrder) {
+        const int i = m_model->columnIndex(n);
+        if (i < 0)
+            continue;
+        QAction *a = columns->addAction(m_model->captionOf(i));
+        a->setCheckable(true);
+        a->setChecked(m_model->column(i).visible);
+        a->setData(n);
+        // The last shown column stays.
+        a->setEnabled(!(m_model->column(i).visible && shown <= 1));
+        connect(a, &QAction::toggled, this, [this, n](bool on) { setColumnVisible(n, on); });
+    }
+    return menu;
+}

@@ -1,0 +1,255 @@
+#pragma once
+// DataGrid: the one list grid of the program. Every list screen places it in
+// its layout (class name "DataGrid", by convention named "cxGrid1") and feeds
+// it rows; the grid knows no screen and runs no SQL of its own.
+//
+// What it offers:
+//  - Columns by field name with a caption, visibility, width, alignment and a
+//    display format ("#,##0" amounts with "." between thousands,
+//    "dd.mm.yyyy" dates; see GridFormat.h), check marks for 0/1 flags,
+//    lookup columns (a value looked up by key in another DataSet; a key that
+//    is not there gives an empty cell) and computed columns.
+//  - Rows from a DataSet, a RowStore, or straight from a query read in
+//    blocks (loadFrom) with a callback before each block, so the screen can
+//    move a progress bar and process window events between blocks. Rows are
+//    held compactly and turned into text only for the cells on screen.
+//  - The filter row under the column captions, hint "Smelltu hér til að
+//    leita": a condition per column, applied 500 ms after typing stops,
+//    matching a part of the shown text without regard to letter case ("%"
+//    and "_" make it a pattern of the whole text, as in SQL "like"); number
+//    and date columns also match their stored form. Filters never become SQL.
+//  - Sorting by a click on a caption (again: the other way; Shift adds a
+//    column), grouping by columns where a screen allows it (group rows with
+//    their own summaries, collapsed by a double-click), footer summaries
+//    (count, sum, min, max, average, with a caption: "Fjöldi Vörur: 1000"),
+//    the empty text shown when no row is there, columns hidden and shown by
+//    the user (the caption's context menu), best fit of column widths.
+//  - The focused row (a source row number, -1 when there is none), a
+//    double-click signal, several selected rows where a screen asks for it.
+//  - The column layout kept in an INI store named by the screen
+//    (setStorageName; GridLayoutStore.h): restored when asked, written when
+//    the grid goes.
+//  - Export of what the grid shows to XLSX and to tab-separated text
+//    (GridExport.h); the main window's "Excel" and "Text" buttons call
+//    exportToXlsx/exportToText on the active screen's "cxGrid1".
+//
+// Row numbers in this API are rows of the data (source rows, 0-based, in the
+// order the rows were given), not positions on screen.
+
+#include "platform/GridExport.h"
+#include "platform/GridModel.h"
+#include "platform/RowStore.h"
+
+#include <QPair>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class DataSet;
+class GridFooter;
+class GridHeader;
+class GridTableView;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class SqlQuery;
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DefaultFilterDelayMs = 500;
+    /// Rows measured by bestFit (the first ones in the view's order).
+    static constexpr int BestFitSampleRows = 1000;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    /// Writes the column layout when a storage name is set (errors are logged).
+    ~DataGrid() override;
+
+    // ---- Columns -------------------------------------------------------
+    /// Adds a column showing `field`; returns its index. The caption defaults
+    /// to the field's display label, then its name.
+    int addColumn(const QString &field, const QString &caption = QString());
+    int addColumn(const GridColumn &column);
+    /// A column showing `resultField` of the `lookup` row whose
+    /// `lookupKeyField` equals our `keyField` (compared without case).
+    int addLookupColumn(const QString &name, const QString &caption, const QString &keyField, const DataSet &lookup,
+                        const QString &lookupKeyField, const QString &resultField);
+    /// Replaces the values a lookup column looks up (e.g. after reloading them).
+    void setLookupSource(const QString &name, const DataSet &lookup, const QString &lookupKeyField,
+                         const QString &resultField);
+    int addCalculatedColumn(const QString &name, const QString &caption, RowStore::Type type,
+                            std::function<QVariant(const RowStore &rows, int row)> calculate);
+    /// Removes every column (and filters, sorting and grouping with them).
+    void clearColumns();
+    int columnCount() const;
+    /// -1 when there is no such column (names compared without case).
+    int columnIndex(const QString &name) const;
+    QStringList columnNames() const;
+    const GridColumn &column(const QString &name) const;
+
+    void setColumnCaption(const QString &name, const QString &caption);
+    /// The caption shown (caption, else the field's label, else its name).
+    QString columnCaption(const QString &name) const;
+    void setColumnVisible(const QString &name, bool visible);
+    bool isColumnVisible(const QString &name) const;
+    void setColumnWidth(const QString &name, int width);
+    int columnWidth(const QString &name) const;
+    void setColumnAlignment(const QString &name, Qt::Alignment alignment);
+    void setColumnDisplayFormat(const QString &name, const QString &format);
+    void setColumnCheckBox(const QString &name, bool checkBox);
+    void setColumnFilterable(const QString &name, bool filterable);
+    void setColumnGroupInterval(const QString &name, GroupInterval interval);
+    void setColumnTextOf(const QString &name, std::function<QString(const QVariant &)> textOf);
+    /// Moves a column to a position on screen (0 = first).
+    void moveColumn(const QString &name, int position);
+    /// Names of the shown columns in their order on screen.
+    QStringList visibleColumns() const;
+
+    // ---- Rows ----------------------------------------------------------
+    void setRows(std::shared_ptr<const RowStore> rows);
+    void setRows(RowStore rows);
+    void setDataSet(const DataSet &dataSet);
+    /// Reads all rows of `query` (see SqlQuery::fetchAll) and shows them.
+    void loadFrom(SqlQuery &query, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {});
+    void clearRows();
+    const RowStore &rows() const;
+    /// Rows held.
+    int rowCount() const;
+    /// Rows that pass the filter.
+    int filteredRowCount() const;
+    QVariant value(int row, const QString &column) const;
+    QString displayText(int row, const QString &column) const;
+
+    // ---- Focus and selection ------------------------------------------
+    /// The focused data row; -1 when there is none (no rows, nothing
+    /// passes the filter, or a group row is focused).
+    int focusedRow() const;
+    /// Focuses a row (when it passes the filter); -1 clears the focus.
+    void setFocusedRow(int row);
+    QVariant focusedValue(const QString &column) const;
+    void setMultiSelect(bool multiSelect);
+    bool multiSelect() const;
+    /// Selected data rows in ascending order.
+    QList<int> selectedRows() const;
+
+    // ---- Filter row ----------------------------------------------------
+    void setFilterRowVisible(bool visible);
+    bool filterRowVisible() const;
+    static QString filterHint();
+    void setFilterDelay(int milliseconds);
+    int filterDelay() const;
+    /// The filter row's editor of a column (nullptr when there is none).
+    QLineEdit *filterEditor(const QString &column) const;
+    /// Sets a column's filter and applies it at once.
+    void setFilterText(const QString &column, const QString &text);
+    QString filterText(const QString &column) const;
+    void clearFilter();
+    /// Applies what was typed without waiting for the delay.
+    void applyFilterNow();
+    /// The filter as text (for saved filters) and back.
+    QString filterState() const;
+    void setFilterState(const QString &state);
+
+    // ---- Sorting and grouping -----------------------------------------
+    /// Sorts by this column only.
+    void setSort(const QString &column, Qt::SortOrder order);
+    /// Adds a column after the present sort columns.
+    void addSort(const QString &column, Qt::SortOrder order);
+    void clearSort();
+    QVector<QPair<QString, Qt::SortOrder>> sortColumns() const;
+    /// Lets the user group by a column from the caption's context menu.
+    void setGroupingAllowed(bool allowed);
+    bool groupingAllowed() const;
+    void setGroupColumns(const QStringList &columns);
+    QStringList groupColumns() const;
+    void expandAllGroups();
+
+    // ---- Summaries -----------------------------------------------------
+    /// Adds a footer summary under `column`; the text is "caption: value"
+    /// (just the value without a caption), the value in `format`.
+    void addFooterSummary(const QString &column, SummaryKind kind, const QString &caption = QString(),
+                          const QString &format = QString());
+    void clearFooterSummaries();
+    /// The footer text under a column ("" when it has none).
+    QString footerText(const QString &column) const;
+    /// The value of the first footer summary under a column.
+    QVariant footerValue(const QString &column) const;
+    /// Adds a summary shown in every group row under `column`.
+    void addGroupSummary(const QString &column, SummaryKind kind, const QString &caption = QString(),
+                         const QString &format = QString());
+
+    // ---- Look ----------------------------------------------------------
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+    /// True while the grid shows its empty text (no row to show).
+    bool isShowingEmptyText() const;
+    void setGridLines(bool on);
+    /// Fits the shown columns' widths to their captions, footers and the
+    /// first BestFitSampleRows rows.
+    void bestFit();
+    void bestFitColumn(const QString &column);
+
+    // ---- Column layout store -------------------------------------------
+    void setStorageName(const QString &name);
+    QString storageName() const;
+    /// Applies the stored layout (visibility, width, order, sorting,
+    /// grouping); nothing changes when there is none.
+    void restoreLayout();
+    /// Writes the layout; throws std::runtime_error when it cannot.
+    void saveLayout() const;
+
+    // ---- Export ----------------------------------------------------------
+    /// Throw std::runtime_error with the reason when the file cannot be written.
+    void exportToXlsx(const QString &path);
+    void exportToText(const QString &path);
+
+    // ---- Parts -----------------------------------------------------------
+    QTableView *view() const;
+    GridModel *model() const { return m_model; }
+    GridProxy *proxy() const { return m_proxy; }
+    /// The caption context menu for a column (-1: none in particular).
+    QMenu *createHeaderMenu(int column, QWidget *parent = nullptr);
+
+signals:
+    void rowDoubleClicked(int row);
+    void focusedRowChanged(int row);
+    void selectionChanged();
+    /// The filter was applied (after the delay or at once).
+    void filterApplied();
+    void rowsLoaded();
+
+private:
+    int requireColumn(const QString &name) const;
+    void columnsChanged();
+    void applyHeaderState();
+    void updateSortIndicator();
+    void updateGroupTextColumn();
+    void onProxyAboutToReset();
+    void onProxyReset();
+    void onSectionClicked(int logical);
+    void onSectionResized(int logical, int oldSize, int newSize);
+    void onSectionMoved();
+    void onFilterEdited(int column, const QString &text);
+    void focusFirstRow();
+    void pushSort();
+    int measureColumn(int column) const;
+    QVector<GridExportColumn> exportColumns() const;
+
+    GridModel *m_model;
+    GridProxy *m_proxy;
+    GridTableView *m_view;
+    GridHeader *m_header;
+    GridFooter *m_footer;
+    QTimer m_filterTimer;
+    QStringList m_visualOrder; // column names in their order on screen
+    QVector<GridProxy::SortKey> m_sort;
+    QString m_storageName;
+    bool m_autoColumns = false;
+    bool m_groupingAllowed = false;
+    bool m_applyingHeader = false;
+    bool m_layoutTouched = false;
+    int m_keepFocus = -1;
+};

@@ -1,0 +1,342 @@
+// SqlQuery::fetchAll: reading large results into a RowStore.
+//
+// Qt's driver buffers a whole result in the client library and then makes a
+// QVariant per cell, which costs about three times what the rows themselves
+// cost to transfer. For lists of many rows we stream the result instead: the
+// statement runs on a session of its own (a clone of the connection), and the
+// rows are read with the client library's unbuffered row calls straight into
+// the store. The library is the one Qt's driver already loaded; we look up the
+// few calls we need at run time, and when anything is not as expected we read
+// through Qt instead, which always works.
+
+#include "platform/Db.h"
+#include "platform/RowStore.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QUuid>
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <type_traits>
+
+namespace {
+
+// The column description of the MariaDB/MySQL C client (MYSQL_FIELD), as far
+// as we read it.
+struct ClientField {
+    char *name;
+    char *org_name;
+    char *table;
+    char *org_table;
+    char *db;
+    char *catalog;
+    char *def;
+    unsigned long length;
+    unsigned long max_length;
+    unsigned int name_length;
+    unsigned int org_name_length;
+    unsigned int table_length;
+    unsigned int org_table_length;
+    unsigned int db_length;
+    unsigned int catalog_length;
+    unsigned int def_length;
+    unsigned int flags;
+    unsigned int decimals;
+    unsigned int charsetnr;
+    int type;
+    void *extension;
+};
+
+struct ClientApi {
+    int (*real_query)(void *, const char *, unsigned long) = nullptr;
+    void *(*use_result)(void *) = nullptr;
+    unsigned int (*field_count)(void *) = nullptr;
+    unsigned int (*num_fields)(void *) = nullptr;
+    char **(*fetch_row)(void *) = nullptr;
+    unsigned long *(*fetch_lengths)(void *) = nullptr;
+    ClientField *(*fetch_field_direct)(void *, unsigned int) = nullptr;
+    void (*free_result)(void *) = nullptr;
+    unsigned int (*err_no)(void *) = nullptr;
+    const char *(*error)(void *) = nullptr;
+    bool ok = false;
+};
+
+const ClientApi &clientApi()
+{
+    static const ClientApi api = [] {
+        ClientApi a;
+        // The driver plugin has loaded the library already; NOLOAD hands us
+        // that same instance, whose connection structures the driver made.
+        void *lib = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            lib = dlopen("libmysqlclient.so.21", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            return a;
+        auto get = [lib](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        a.ok = get(a.real_query, "mysql_real_query") && get(a.use_result, "mysql_use_result")
+            && get(a.field_count, "mysql_field_count") && get(a.num_fields, "mysql_num_fields")
+            && get(a.fetch_row, "mysql_fetch_row") && get(a.fetch_lengths, "mysql_fetch_lengths")
+            && get(a.fetch_field_direct, "mysql_fetch_field_direct") && get(a.free_result, "mysql_free_result")
+            && get(a.err_no, "mysql_errno") && get(a.error, "mysql_error");
+        return a;
+    }();
+    return api;
+}
+
+// Column types of the client protocol.
+bool storeTypeOf(const ClientField &f, RowStore::Type *type)
+{
+    constexpr unsigned int binaryCharset = 63;
+    switch (f.type) {
+    case 1: case 2: case 3: case 8: case 9: case 13: // TINY SHORT LONG LONGLONG INT24 YEAR
+        *type = RowStore::Type::Integer;
+        return true;
+    case 0: case 4: case 5: case 246: // DECIMAL FLOAT DOUBLE NEWDECIMAL
+        *type = RowStore::Type::Float;
+        return true;
+    case 10: case 14: // DATE NEWDATE
+        *type = RowStore::Type::Date;
+        return true;
+    case 7: case 12: case 17: case 18: // TIMESTAMP DATETIME and their v2 forms
+        *type = RowStore::Type::DateTime;
+        return true;
+    case 11: case 19: // TIME
+        *type = RowStore::Type::Time;
+        return true;
+    case 15: case 245: case 247: case 248: case 253: case 254: // VARCHAR JSON ENUM SET VAR_STRING STRING
+    case 249: case 250: case 251: case 252: // BLOB kinds (TEXT when not binary)
+        *type = f.charsetnr == binaryCharset && f.type >= 249 ? RowStore::Type::Bytes : RowStore::Type::Text;
+        return true;
+    case 6: // NULL
+        *type = RowStore::Type::Text;
+        return true;
+    case 16: case 255: // BIT GEOMETRY
+        *type = RowStore::Type::Bytes;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The statement with its numeric parameters written in as numbers. Returns
+// false when a parameter is not a number (text is never written into SQL).
+bool withNumericParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out)
+{
+    if (binds.isEmpty()) {
+        *out = sql;
+        return true;
+    }
+    auto literal = [&](const QString &name, QString *text) {
+        for (const auto &b : binds) {
+            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant &v = b.second;
+            if (v.isNull()) {
+                *text = QStringLiteral("NULL");
+                return true;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                *text = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+                return true;
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+                *text = v.toString();
+                return true;
+            case QMetaType::Double: case QMetaType::Float:
+                if (!std::isfinite(v.toDouble()))
+                    return false;
+                *text = QString::number(v.toDouble(), 'g', 17);
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
+    };
+    QString result;
+    result.reserve(sql.size() + 16);
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int j = i + 1;
+            while (j < n && sql[j] != c) {
+                if (sql[j] == QLatin1Char('\\') && c != QLatin1Char('`'))
+                    ++j;
+                ++j;
+            }
+            result += sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if ((c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) || c == QLatin1Char('#')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            j = j < 0 ? n : j;
+            result += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            result += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
+                   && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            QString text;
+            if (!literal(sql.mid(i + 1, j - i - 1), &text))
+                return false;
+            result += text;
+            i = j;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    *out = result;
+    return true;
+}
+
+// A session of its own for one streamed read, closed when it goes.
+class StreamSession {
+public:
+    explicit StreamSession(const QSqlDatabase &source)
+        : m_name(QStringLiteral("zz-stream-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(source, m_name);
+        m_open = db.open();
+    }
+    ~StreamSession()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    StreamSession(const StreamSession &) = delete;
+    StreamSession &operator=(const StreamSession &) = delete;
+
+    /// The client library's connection handle; nullptr when not usable.
+    void *handle() const
+    {
+        if (!m_open)
+            return nullptr;
+        const QVariant h = QSqlDatabase::database(m_name, false).driver()->handle();
+        const char *type = h.typeName();
+        if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
+            return nullptr;
+        return *static_cast<void *const *>(h.constData());
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+// Frees (and so drains) an unbuffered result however the read ends.
+struct ResultGuard {
+    const ClientApi &api;
+    void *result;
+    ~ResultGuard()
+    {
+        if (result)
+            api.free_result(result);
+    }
+};
+
+} // namespace
+
+void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
+{
+    if (!m_connection->Connected())
+        throw DbError(QStringLiteral("The connection %1 is not open").arg(m_connection->objectName()));
+    if (!m_executed && fetchStreamed(into, blockSize, beforeBlock))
+        return;
+    fetchThroughQt(into, blockSize, beforeBlock);
+}
+
+bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
+{
+    const ClientApi &api = clientApi();
+    if (!api.ok || !m_connection->database().driverName().startsWith(QLatin1String("QM")))
+        return false;
+    QString sql;
+    if (!withNumericParameters(m_sql, m_binds, &sql))
+        return false;
+    StreamSession session(m_connection->database());
+    void *mysql = session.handle();
+    if (!mysql)
+        return false;
+
+    const QByteArray text = sql.toUtf8();
+    if (api.real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
+    ResultGuard guard{api, api.use_result(mysql)};
+    RowStore store;
+    if (!guard.result) {
+        if (api.field_count(mysql) != 0 || api.err_no(mysql) != 0)
+            throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
+        into = std::move(store); // a statement without rows
+        return true;
+    }
+    const unsigned int columns = api.num_fields(guard.result);
+    for (unsigned int i = 0; i < columns; ++i) {
+        const ClientField *f = api.fetch_field_direct(guard.result, i);
+        RowStore::Type type;
+        // A description that does not read as expected means another client
+        // library layout: read through Qt instead.
+        if (!f || !f->name || std::strlen(f->name) != f->name_length || !storeTypeOf(*f, &type))
+            return false;
+        store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
+    }
+
+    int rows = 0;
+    const int block = blockSize > 0 ? blockSize : 0;
+    for (;;) {
+        if (block && rows % block == 0 && beforeBlock)
+            beforeBlock(rows);
+        char **row = api.fetch_row(guard.result);
+        if (!row)
+            break;
+        store.appendRaw(row, api.fetch_lengths(guard.result));
+        ++rows;
+    }
+    if (api.err_no(mysql) != 0)
+        throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
+    m_executed = true;
+    into = std::move(store);
+    return true;
+}
+
+void SqlQuery::fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
+{
+    if (!m_executed)
+        exec();
+    RowStore store;
+    const QSqlRecord rec = m_query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        store.addColumn(rec.fieldName(i), RowStore::typeOf(static_cast<QMetaType::Type>(rec.field(i).metaType().id())));
+    QVector<QVariant> values(rec.count());
+    int rows = 0;
+    for (;;) {
+        if (blockSize > 0 && rows % blockSize == 0 && beforeBlock)
+            beforeBlock(rows);
+        if (!m_query.next())
+            break;
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = m_query.value(i);
+        store.appendRow(values);
+        ++rows;
+    }
+    if (m_query.lastError().isValid())
+        throw DbError(m_query.lastError().text(), m_query.lastError().nativeErrorCode().toInt());
+    into = std::move(store);
+}

@@ -1,0 +1,817 @@
+#include "platform/GridModel.h"
+
+#include "platform/GridFormat.h"
+
+#include <QBrush>
+#include <QCollator>
+#include <QColor>
+#include <QFont>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringMatcher>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QString foldKey(const QString &key) { return key.toCaseFolded(); }
+
+bool isNumberType(RowStore::Type t) { return t == RowStore::Type::Integer || t == RowStore::Type::Float; }
+
+bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == RowStore::Type::DateTime; }
+
+QString formatValue(const QVariant &v, RowStore::Type type, const QString &format)
+{
+    if (v.isNull())
+        return QString();
+    switch (type) {
+    case RowStore::Type::Integer:
+        return GridFormat::isNumberPattern(format) ? GridFormat::number(v.toDouble(), format) : v.toString();
+    case RowStore::Type::Float:
+        return GridFormat::number(v.toDouble(), format);
+    case RowStore::Type::Date:
+        return GridFormat::date(v.toDate(), format);
+    case RowStore::Type::DateTime:
+        return GridFormat::dateTime(v.toDateTime(), format);
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// GridModel
+
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::make_shared<RowStore>())
+{
+}
+
+void GridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    resolve();
+    endResetModel();
+}
+
+void GridModel::updateColumn(int index, const std::function<void(GridColumn &)> &change)
+{
+    GridColumn before = m_columns[index];
+    change(m_columns[index]);
+    const GridColumn &after = m_columns[index];
+    const bool cellsChange = before.kind != after.kind || before.name != after.name
+        || before.displayFormat != after.displayFormat || before.checkBox != after.checkBox
+        || before.keyField != after.keyField || before.lookupValues != after.lookupValues
+        || before.resultType != after.resultType || bool(before.textOf) != bool(after.textOf)
+        || bool(before.calculate) != bool(after.calculate) || before.groupInterval != after.groupInterval;
+    if (cellsChange) {
+        beginResetModel();
+        resolve();
+        endResetModel();
+    } else if (before.caption != after.caption) {
+        emit headerDataChanged(Qt::Horizontal, index, index);
+    }
+}
+
+int GridModel::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void GridModel::setRows(std::shared_ptr<const RowStore> rows)
+{
+    beginResetModel();
+    m_rows = rows ? std::move(rows) : std::make_shared<RowStore>();
+    resolve();
+    endResetModel();
+}
+
+void GridModel::resolve()
+{
+    m_storeIndex.fill(-1, m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const GridColumn &c = m_columns[i];
+        if (c.kind == GridColumn::Kind::Field)
+            m_storeIndex[i] = m_rows->columnIndex(c.name);
+        else if (c.kind == GridColumn::Kind::Lookup)
+            m_storeIndex[i] = m_rows->columnIndex(c.keyField);
+    }
+}
+
+RowStore::Type GridModel::valueType(int column) const
+{
+    const GridColumn &c = m_columns[column];
+    if (c.kind == GridColumn::Kind::Field) {
+        const int s = m_storeIndex[column];
+        return s < 0 ? RowStore::Type::Text : m_rows->column(s).type;
+    }
+    return c.resultType;
+}
+
+bool GridModel::isNumeric(int column) const { return isNumberType(valueType(column)); }
+
+bool GridModel::isNull(int row, int column) const
+{
+    const GridColumn &c = m_columns[column];
+    const int s = m_storeIndex[column];
+    switch (c.kind) {
+    case GridColumn::Kind::Field:
+        if (s < 0 || m_rows->isNull(row, s))
+            return true;
+        if (isDateType(m_rows->column(s).type))
+            return !RowStore::parseDate(m_rows->raw(row, s)).isValid();
+        return false;
+    case GridColumn::Kind::Lookup:
+        return s < 0 || m_rows->isNull(row, s) || !c.lookupValues.contains(foldKey(m_rows->text(row, s)));
+    case GridColumn::Kind::Calculated:
+        return !c.calculate || c.calculate(*m_rows, row).isNull();
+    }
+    return true;
+}
+
+QVariant GridModel::value(int row, int column) const
+{
+    const GridColumn &c = m_columns[column];
+    const int s = m_storeIndex[column];
+    switch (c.kind) {
+    case GridColumn::Kind::Field:
+        return s < 0 ? QVariant() : m_rows->value(row, s);
+    case GridColumn::Kind::Lookup:
+        if (s < 0 || m_rows->isNull(row, s))
+            return QVariant();
+        return c.lookupValues.value(foldKey(m_rows->text(row, s)));
+    case GridColumn::Kind::Calculated:
+        return c.calculate ? c.calculate(*m_rows, row) : QVariant();
+    }
+    return QVariant();
+}
+
+double GridModel::number(int row, int column) const
+{
+    const int s = m_storeIndex[column];
+    if (m_columns[column].kind == GridColumn::Kind::Field)
+        return s < 0 ? 0.0 : m_rows->number(row, s);
+    return value(row, column).toDouble();
+}
+
+QByteArrayView GridModel::raw(int row, int column) const
+{
+    const int s = m_storeIndex[column];
+    if (m_columns[column].kind != GridColumn::Kind::Field || s < 0)
+        return {};
+    return m_rows->raw(row, s);
+}
+
+QString GridModel::displayText(int row, int column) const
+{
+    const GridColumn &c = m_columns[column];
+    if (c.kind != GridColumn::Kind::Field) {
+        const QVariant v = value(row, column);
+        return c.textOf ? c.textOf(v) : formatValue(v, c.resultType, c.displayFormat);
+    }
+    const int s = m_storeIndex[column];
+    if (s < 0)
+        return QString();
+    if (c.textOf)
+        return c.textOf(m_rows->value(row, s));
+    if (m_rows->isNull(row, s))
+        return QString();
+    const QByteArrayView r = m_rows->raw(row, s);
+    switch (m_rows->column(s).type) {
+    case RowStore::Type::Integer:
+        if (!c.checkBox && GridFormat::isNumberPattern(c.displayFormat))
+            return GridFormat::number(RowStore::parseNumber(r), c.displayFormat);
+        return QString::fromLatin1(r.data(), r.size());
+    case RowStore::Type::Float:
+        return GridFormat::number(RowStore::parseNumber(r), c.displayFormat);
+    case RowStore::Type::Date:
+        return GridFormat::date(RowStore::parseDate(r), c.displayFormat);
+    case RowStore::Type::DateTime:
+        return GridFormat::dateTime(RowStore::parseDateTime(r), c.displayFormat);
+    default:
+        return QString::fromUtf8(r);
+    }
+}
+
+QString GridModel::captionOf(int column) const
+{
+    const GridColumn &c = m_columns[column];
+    if (!c.caption.isEmpty())
+        return c.caption;
+    const int s = c.kind == GridColumn::Kind::Field ? m_storeIndex[column] : -1;
+    if (s >= 0 && !m_rows->column(s).displayLabel.isEmpty())
+        return m_rows->column(s).displayLabel;
+    return c.name;
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows->rowCount(); }
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns.size(); }
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int row = index.row();
+    const int col = index.column();
+    const GridColumn &c = m_columns[col];
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.checkBox ? QVariant() : QVariant(displayText(row, col));
+    case Qt::CheckStateRole:
+        if (!c.checkBox)
+            return QVariant();
+        return number(row, col) != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.alignment)
+            return int(c.alignment);
+        if (c.checkBox)
+            return int(Qt::AlignCenter);
+        return int((isNumeric(col) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::EditRole:
+    case Qt::UserRole:
+        return value(row, col);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return captionOf(section);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+// ---------------------------------------------------------------------------
+// GridProxy
+
+struct GridProxy::KeyColumn {
+    enum Kind { Number, Bytes, Collated } kind = Number;
+    std::vector<double> numbers;
+    std::vector<QByteArray> bytes;
+    std::vector<QCollatorSortKey> collated;
+    std::vector<quint8> null;
+
+    int compare(int a, int b) const
+    {
+        if (null[a] != null[b])
+            return null[a] ? -1 : 1; // empty values first, as the database sorts NULL
+        if (null[a])
+            return 0;
+        switch (kind) {
+        case Number:
+            return numbers[a] < numbers[b] ? -1 : (numbers[a] > numbers[b] ? 1 : 0);
+        case Bytes:
+            return bytes[a].compare(bytes[b]);
+        case Collated:
+            return collated[a].compare(collated[b]);
+        }
+        return 0;
+    }
+};
+
+GridProxy::GridProxy(GridModel *model, QObject *parent)
+    : QAbstractProxyModel(parent)
+    , m_model(model)
+{
+    QAbstractProxyModel::setSourceModel(model);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_keys.clear();
+        const int columns = m_model->columnCount();
+        auto valid = [columns](int c) { return c >= 0 && c < columns; };
+        for (auto it = m_filters.begin(); it != m_filters.end();)
+            it = valid(it.key()) ? std::next(it) : m_filters.erase(it);
+        m_pendingFilters = m_filters;
+        m_sortKeys.erase(std::remove_if(m_sortKeys.begin(), m_sortKeys.end(), [&](const SortKey &k) { return !valid(k.column); }),
+                         m_sortKeys.end());
+        m_groupColumns.erase(std::remove_if(m_groupColumns.begin(), m_groupColumns.end(), [&](int c) { return !valid(c); }),
+                             m_groupColumns.end());
+        sortAll();
+        filterRows();
+        buildVisible();
+        endResetModel();
+        emit rowsRebuilt();
+    });
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    rebuildAll();
+}
+
+void GridProxy::rebuildAll()
+{
+    beginResetModel();
+    sortAll();
+    filterRows();
+    buildVisible();
+    endResetModel();
+    emit rowsRebuilt();
+}
+
+void GridProxy::setFilterText(int column, const QString &text)
+{
+    if (text.isEmpty())
+        m_pendingFilters.remove(column);
+    else
+        m_pendingFilters.insert(column, text);
+}
+
+void GridProxy::clearFilters()
+{
+    m_pendingFilters.clear();
+    applyFilters();
+}
+
+void GridProxy::applyFilters()
+{
+    if (m_pendingFilters == m_filters)
+        return;
+    m_filters = m_pendingFilters;
+    beginResetModel();
+    filterRows();
+    buildVisible();
+    endResetModel();
+    emit rowsRebuilt();
+}
+
+void GridProxy::setSortKeys(const QVector<SortKey> &keys)
+{
+    m_sortKeys = keys;
+    rebuildAll();
+}
+
+void GridProxy::setGroupColumns(const QVector<int> &columns)
+{
+    m_groupColumns = columns;
+    m_collapsed.clear();
+    rebuildAll();
+}
+
+void GridProxy::setGroupTextColumn(int column)
+{
+    if (column == m_groupTextColumn)
+        return;
+    m_groupTextColumn = column;
+    if (!m_groups.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void GridProxy::setFooterSummaries(const QVector<GridSummary> &summaries)
+{
+    m_footer = summaries;
+    m_footerValues.clear();
+    for (const auto &s : m_footer)
+        m_footerValues << summaryValue(s, 0, int(m_ordered.size()));
+    emit rowsRebuilt();
+}
+
+void GridProxy::setGroupSummaries(const QVector<GridSummary> &summaries)
+{
+    m_groupSummaries = summaries;
+    if (!m_groups.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QVariant GridProxy::footerValue(int i) const { return i >= 0 && i < m_footerValues.size() ? m_footerValues[i] : QVariant(); }
+
+QString GridProxy::footerText(int i) const
+{
+    return i >= 0 && i < m_footer.size() ? summaryText(m_footer[i], footerValue(i)) : QString();
+}
+
+const GridProxy::KeyColumn &GridProxy::keyColumn(int column) const
+{
+    auto it = m_keys.constFind(column);
+    if (it != m_keys.constEnd())
+        return **it;
+    auto k = std::make_shared<KeyColumn>();
+    const RowStore &rows = m_model->rows();
+    const int n = rows.rowCount();
+    const GridColumn &c = m_model->column(column);
+    const RowStore::Type type = m_model->valueType(column);
+    const int s = m_model->storeColumn(column);
+    k->null.resize(size_t(n));
+    const bool field = c.kind == GridColumn::Kind::Field && s >= 0 && !c.textOf;
+    if (isNumberType(type) && !c.textOf) {
+        k->kind = KeyColumn::Number;
+        k->numbers.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            k->null[r] = m_model->isNull(r, column);
+            k->numbers[r] = k->null[r] ? 0.0 : m_model->number(r, column);
+        }
+    } else if (field && (isDateType(type) || type == RowStore::Type::Time)) {
+        // ISO text sorts as the dates do.
+        k->kind = KeyColumn::Bytes;
+        k->bytes.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            k->null[r] = rows.isNull(r, s);
+            k->bytes[r] = rows.raw(r, s).toByteArray();
+        }
+    } else {
+        k->kind = KeyColumn::Collated;
+        QCollator collator(QLocale(QLocale::Icelandic, QLocale::Iceland));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        k->collated.reserve(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            k->null[r] = field ? rows.isNull(r, s) : m_model->isNull(r, column);
+            k->collated.push_back(collator.sortKey(field ? rows.text(r, s) : m_model->displayText(r, column)));
+        }
+    }
+    m_keys.insert(column, k);
+    return *k;
+}
+
+void GridProxy::sortAll()
+{
+    m_sortedAll.clear();
+    if (m_sortKeys.isEmpty() && m_groupColumns.isEmpty())
+        return;
+    struct Key {
+        const KeyColumn *keys;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (int g : m_groupColumns) {
+        bool desc = false;
+        for (const auto &s : m_sortKeys)
+            if (s.column == g)
+                desc = s.order == Qt::DescendingOrder;
+        keys.push_back({&keyColumn(g), desc});
+    }
+    for (const auto &s : m_sortKeys)
+        if (!m_groupColumns.contains(s.column))
+            keys.push_back({&keyColumn(s.column), s.order == Qt::DescendingOrder});
+    m_sortedAll.resize(size_t(m_model->rows().rowCount()));
+    std::iota(m_sortedAll.begin(), m_sortedAll.end(), 0);
+    std::stable_sort(m_sortedAll.begin(), m_sortedAll.end(), [&keys](int a, int b) {
+        for (const Key &k : keys) {
+            const int c = k.keys->compare(a, b);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void GridProxy::filterRows()
+{
+    const int n = m_model->rows().rowCount();
+    m_ordered.clear();
+    struct Condition {
+        int column;
+        bool pattern;
+        QStringMatcher matcher;
+        QRegularExpression re;
+        bool alsoRaw;
+    };
+    std::vector<Condition> conditions;
+    for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
+        if (it.value().isEmpty() || !m_model->column(it.key()).filterable)
+            continue;
+        Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
+        if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
+            QString re;
+            for (const QChar ch : it.value())
+                re += ch == QLatin1Char('%') ? QStringLiteral(".*")
+                    : ch == QLatin1Char('_') ? QStringLiteral(".")
+                                             : QRegularExpression::escape(QString(ch));
+            c.pattern = true;
+            c.re = QRegularExpression(QRegularExpression::anchoredPattern(re),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        }
+        // Numbers and dates also match their stored form ("1234" finds "1.234").
+        c.alsoRaw = m_model->column(it.key()).kind == GridColumn::Kind::Field
+            && m_model->valueType(it.key()) != RowStore::Type::Text;
+        conditions.push_back(std::move(c));
+    }
+    auto rowAt = [this](int i) { return m_sortedAll.empty() ? i : m_sortedAll[size_t(i)]; };
+    if (conditions.empty()) {
+        m_ordered.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_ordered[size_t(i)] = rowAt(i);
+    } else {
+        auto matches = [](const Condition &c, const QString &s) {
+            return c.pattern ? c.re.match(s).hasMatch() : c.matcher.indexIn(s) >= 0;
+        };
+        for (int i = 0; i < n; ++i) {
+            const int row = rowAt(i);
+            bool ok = true;
+            for (const Condition &c : conditions) {
+                if (matches(c, m_model->displayText(row, c.column)))
+                    continue;
+                if (c.alsoRaw) {
+                    const QByteArrayView r = m_model->raw(row, c.column);
+                    if (matches(c, QString::fromUtf8(r)))
+                        continue;
+                }
+                ok = false;
+                break;
+            }
+            if (ok)
+                m_ordered.push_back(row);
+        }
+    }
+    m_footerValues.clear();
+    for (const auto &s : m_footer)
+        m_footerValues << summaryValue(s, 0, int(m_ordered.size()));
+}
+
+bool GridProxy::sameGroup(int column, int a, int b) const
+{
+    const GridColumn &c = m_model->column(column);
+    const int s = m_model->storeColumn(column);
+    if (c.kind == GridColumn::Kind::Field && s >= 0 && isDateType(m_model->valueType(column))
+        && c.groupInterval != GroupInterval::Value) {
+        const int len = c.groupInterval == GroupInterval::Hour ? 13
+            : c.groupInterval == GroupInterval::Day            ? 10
+            : c.groupInterval == GroupInterval::Month          ? 7
+                                                               : 4;
+        const RowStore &rows = m_model->rows();
+        const QByteArrayView x = rows.raw(a, s);
+        const QByteArrayView y = rows.raw(b, s);
+        return x.first(std::min<qsizetype>(len, x.size())) == y.first(std::min<qsizetype>(len, y.size()));
+    }
+    return keyColumn(column).compare(a, b) == 0;
+}
+
+QString GridProxy::groupValueText(int column, int row) const
+{
+    const GridColumn &c = m_model->column(column);
+    if (isDateType(m_model->valueType(column)) && c.groupInterval != GroupInterval::Value) {
+        const QDateTime dt = m_model->value(row, column).toDateTime();
+        if (!dt.isValid())
+            return QString();
+        switch (c.groupInterval) {
+        case GroupInterval::Hour:
+            return dt.toString(QStringLiteral("dd.MM.yyyy HH:00"));
+        case GroupInterval::Day:
+            return dt.toString(QStringLiteral("dd.MM.yyyy"));
+        case GroupInterval::Month:
+            return dt.toString(QStringLiteral("MM.yyyy"));
+        default:
+            return dt.toString(QStringLiteral("yyyy"));
+        }
+    }
+    return m_model->displayText(row, column);
+}
+
+void GridProxy::collectGroups(int level, int first, int end, const QString &parentPath, bool honourCollapsed,
+                              std::vector<int> &rows, std::vector<Group> &groups) const
+{
+    if (level >= m_groupColumns.size()) {
+        for (int i = first; i < end; ++i)
+            rows.push_back(m_ordered[size_t(i)]);
+        return;
+    }
+    const int column = m_groupColumns[level];
+    int runStart = first;
+    while (runStart < end) {
+        int runEnd = runStart + 1;
+        while (runEnd < end && sameGroup(column, m_ordered[size_t(runStart)], m_ordered[size_t(runEnd)]))
+            ++runEnd;
+        const QString value = groupValueText(column, m_ordered[size_t(runStart)]);
+        Group g{level, runStart, runEnd, m_model->captionOf(column) + QStringLiteral(" : ") + value,
+                parentPath + QLatin1Char('\x1f') + value};
+        groups.push_back(g);
+        rows.push_back(-int(groups.size()));
+        if (!honourCollapsed || !m_collapsed.contains(g.path))
+            collectGroups(level + 1, runStart, runEnd, g.path, honourCollapsed, rows, groups);
+        runStart = runEnd;
+    }
+}
+
+GridProxy::ExpandedView GridProxy::expandedView() const
+{
+    ExpandedView view;
+    if (m_groupColumns.isEmpty())
+        view.rows = m_ordered;
+    else
+        collectGroups(0, 0, int(m_ordered.size()), QString(), false, view.rows, view.groups);
+    return view;
+}
+
+void GridProxy::buildVisible()
+{
+    m_groups.clear();
+    m_visible.clear();
+    m_proxyOfSource.clear();
+    if (m_groupColumns.isEmpty())
+        m_visible = m_ordered;
+    else
+        collectGroups(0, 0, int(m_ordered.size()), QString(), true, m_visible, m_groups);
+}
+
+int GridProxy::sourceRow(int proxyRow) const
+{
+    if (proxyRow < 0 || size_t(proxyRow) >= m_visible.size())
+        return -1;
+    const int v = m_visible[size_t(proxyRow)];
+    return v < 0 ? -1 : v;
+}
+
+int GridProxy::groupLevel(int proxyRow) const
+{
+    const int v = m_visible[size_t(proxyRow)];
+    return v < 0 ? m_groups[size_t(-v - 1)].level : -1;
+}
+
+QString GridProxy::groupText(int proxyRow) const
+{
+    const int v = m_visible[size_t(proxyRow)];
+    return v < 0 ? m_groups[size_t(-v - 1)].text : QString();
+}
+
+bool GridProxy::isCollapsed(int proxyRow) const
+{
+    const int v = m_visible[size_t(proxyRow)];
+    return v < 0 && m_collapsed.contains(m_groups[size_t(-v - 1)].path);
+}
+
+void GridProxy::setCollapsed(int proxyRow, bool collapsed)
+{
+    const int v = m_visible[size_t(proxyRow)];
+    if (v >= 0)
+        return;
+    const QString path = m_groups[size_t(-v - 1)].path;
+    if (collapsed == m_collapsed.contains(path))
+        return;
+    if (collapsed)
+        m_collapsed.insert(path);
+    else
+        m_collapsed.remove(path);
+    beginResetModel();
+    buildVisible();
+    endResetModel();
+    emit rowsRebuilt();
+}
+
+void GridProxy::expandAll()
+{
+    if (m_collapsed.isEmpty())
+        return;
+    m_collapsed.clear();
+    beginResetModel();
+    buildVisible();
+    endResetModel();
+    emit rowsRebuilt();
+}
+
+QVariant GridProxy::summaryValue(const GridSummary &s, int first, int end) const
+{
+    if (s.kind == SummaryKind::None || s.column < 0 || s.column >= m_model->columnCount())
+        return QVariant();
+    qint64 count = 0;
+    double sum = 0, min = 0, max = 0;
+    for (int i = first; i < end; ++i) {
+        const int row = m_ordered[size_t(i)];
+        if (m_model->isNull(row, s.column))
+            continue;
+        if (s.kind != SummaryKind::Count) {
+            const double v = m_model->number(row, s.column);
+            if (count == 0 || v < min)
+                min = v;
+            if (count == 0 || v > max)
+                max = v;
+            sum += v;
+        }
+        ++count;
+    }
+    switch (s.kind) {
+    case SummaryKind::Count:
+        return QVariant(count);
+    case SummaryKind::Sum:
+        return QVariant(sum);
+    case SummaryKind::Min:
+        return count ? QVariant(min) : QVariant();
+    case SummaryKind::Max:
+        return count ? QVariant(max) : QVariant();
+    case SummaryKind::Average:
+        return count ? QVariant(sum / double(count)) : QVariant();
+    case SummaryKind::None:
+        break;
+    }
+    return QVariant();
+}
+
+QString GridProxy::summaryText(const GridSummary &s, const QVariant &v) const
+{
+    if (v.isNull())
+        return s.caption;
+    QString text;
+    if (s.kind == SummaryKind::Count)
+        text = s.format.isEmpty() ? QString::number(v.toLongLong()) : GridFormat::number(v.toDouble(), s.format);
+    else
+        text = GridFormat::number(v.toDouble(), s.format.isEmpty() ? m_model->column(s.column).displayFormat : s.format);
+    return s.caption.isEmpty() ? text : s.caption + QStringLiteral(": ") + text;
+}
+
+QString GridProxy::groupSummaryText(int proxyRow, int column) const
+{
+    const int v = m_visible[size_t(proxyRow)];
+    return v < 0 ? groupSummaryText(m_groups[size_t(-v - 1)], column) : QString();
+}
+
+QString GridProxy::groupSummaryText(const Group &g, int column) const
+{
+    QStringList parts;
+    for (const auto &s : m_groupSummaries)
+        if (s.column == column)
+            parts << summaryText(s, summaryValue(s, g.first, g.end));
+    return parts.join(QLatin1Char(' '));
+}
+
+QModelIndex GridProxy::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex GridProxy::parent(const QModelIndex &) const { return QModelIndex(); }
+int GridProxy::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_visible.size()); }
+int GridProxy::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_model->columnCount(); }
+
+QModelIndex GridProxy::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid())
+        return QModelIndex();
+    const int src = sourceRow(proxyIndex.row());
+    return src < 0 ? QModelIndex() : m_model->index(src, proxyIndex.column());
+}
+
+QModelIndex GridProxy::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid())
+        return QModelIndex();
+    if (m_proxyOfSource.empty()) {
+        m_proxyOfSource.assign(size_t(m_model->rows().rowCount()), -1);
+        for (size_t i = 0; i < m_visible.size(); ++i)
+            if (m_visible[i] >= 0)
+                m_proxyOfSource[size_t(m_visible[i])] = int(i);
+    }
+    const int r = sourceIndex.row();
+    if (r < 0 || size_t(r) >= m_proxyOfSource.size() || m_proxyOfSource[size_t(r)] < 0)
+        return QModelIndex();
+    return index(m_proxyOfSource[size_t(r)], sourceIndex.column());
+}
+
+QVariant GridProxy::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int v = m_visible[size_t(index.row())];
+    if (v >= 0)
+        return role == GroupRowRole ? QVariant(false) : m_model->data(m_model->index(v, index.column()), role);
+    const Group &g = m_groups[size_t(-v - 1)];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == m_groupTextColumn) {
+            const QString marker = m_collapsed.contains(g.path) ? QStringLiteral("\u25B8 ") : QStringLiteral("\u25BE ");
+            return QString(g.level * 4, QLatin1Char(' ')) + marker + g.text;
+        }
+        return groupSummaryText(index.row(), index.column());
+    case Qt::FontRole: {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    case Qt::BackgroundRole:
+        return QBrush(QColor(0xEE, 0xEE, 0xEE));
+    case Qt::TextAlignmentRole:
+        return int((index.column() == m_groupTextColumn ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    case GroupRowRole:
+        return true;
+    case GroupLevelRole:
+        return g.level;
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal)
+        return m_model->headerData(section, orientation, role);
+    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+}

@@ -1,0 +1,342 @@
+#include "platform/RowStore.h"
+
+#include "platform/DataSet.h"
+
+#include <QTime>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+void RowStore::addColumn(const QString &name, Type type, const QString &displayLabel)
+{
+    Q_ASSERT(isEmpty());
+    m_columns.append(Column{name, type, displayLabel});
+}
+
+int RowStore::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList RowStore::columnNames() const
+{
+    QStringList out;
+    for (const auto &c : m_columns)
+        out << c.name;
+    return out;
+}
+
+RowStore::Type RowStore::typeOf(QMetaType::Type type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Type::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Type::Float;
+    case QMetaType::QDate:
+        return Type::Date;
+    case QMetaType::QDateTime:
+        return Type::DateTime;
+    case QMetaType::QTime:
+        return Type::Time;
+    case QMetaType::QByteArray:
+        return Type::Bytes;
+    default:
+        return Type::Text;
+    }
+}
+
+void RowStore::reserveRows(int rows)
+{
+    m_rowStart.reserve(size_t(rows) + 1);
+    m_cellEnd.reserve(size_t(rows) * m_columns.size());
+}
+
+void RowStore::appendRaw(const char *const *cells, const unsigned long *lengths)
+{
+    const int n = m_columns.size();
+    if (m_dateColumn.size() != size_t(n)) {
+        m_dateColumn.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i)
+            m_dateColumn[i] = m_columns[i].type == Type::Date || m_columns[i].type == Type::DateTime;
+    }
+    // The zero date of the database means no date.
+    auto present = [&](int i) {
+        return cells[i] && !(m_dateColumn[i] && lengths[i] >= 10 && std::memcmp(cells[i], "0000-00-00", 10) == 0);
+    };
+    size_t total = 0;
+    for (int i = 0; i < n; ++i)
+        if (present(i))
+            total += lengths[i];
+    const size_t start = m_bytes.size();
+    if (m_bytes.capacity() < start + total)
+        m_bytes.reserve(std::max(start + total, m_bytes.capacity() + m_bytes.capacity() / 2 + 4096));
+    m_bytes.resize(start + total);
+    char *out = m_bytes.data() + start;
+    quint32 end = 0;
+    for (int i = 0; i < n; ++i) {
+        if (present(i)) {
+            std::memcpy(out + end, cells[i], lengths[i]);
+            end += quint32(lengths[i]);
+            m_cellEnd.push_back(end);
+        } else {
+            m_cellEnd.push_back(end | NullBit);
+        }
+    }
+    m_rowStart.push_back(start + total);
+}
+
+void RowStore::appendRow(const QVector<QVariant> &values)
+{
+    const int n = m_columns.size();
+    QVector<QByteArray> texts(n);
+    std::vector<const char *> cells(n, nullptr);
+    std::vector<unsigned long> lengths(n, 0);
+    for (int i = 0; i < n && i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.isNull())
+            continue;
+        const Type t = m_columns[i].type;
+        if ((t == Type::Date && !v.toDate().isValid()) || (t == Type::DateTime && !v.toDateTime().isValid()))
+            continue; // an invalid date is shown empty, like NULL
+        texts[i] = textForm(v, t);
+        cells[i] = texts[i].constData();
+        lengths[i] = texts[i].size();
+    }
+    appendRaw(cells.data(), lengths.data());
+}
+
+void RowStore::clearRows()
+{
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_rowStart.assign(1, 0);
+    m_cellEnd.clear();
+    m_cellEnd.shrink_to_fit();
+}
+
+QByteArrayView RowStore::raw(int row, int column) const
+{
+    const quint32 e = cellEnd(row, column);
+    if (e & NullBit)
+        return {};
+    const quint32 s = cellStart(row, column);
+    return QByteArrayView(m_bytes.data() + m_rowStart[row] + s, qsizetype(e - s));
+}
+
+QString RowStore::text(int row, int column) const
+{
+    const QByteArrayView r = raw(row, column);
+    return r.isEmpty() ? QString() : QString::fromUtf8(r);
+}
+
+double RowStore::parseNumber(QByteArrayView text)
+{
+    double v = 0;
+    const char *b = text.data();
+    const char *e = b + text.size();
+    while (b < e && *b == ' ')
+        ++b;
+    if (b < e && *b == '+')
+        ++b;
+    const auto r = std::from_chars(b, e, v);
+    return r.ec == std::errc() ? v : 0.0;
+}
+
+qint64 RowStore::parseInteger(QByteArrayView text)
+{
+    qint64 v = 0;
+    const char *b = text.data();
+    const char *e = b + text.size();
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec == std::errc() && r.ptr == e)
+        return v;
+    return qint64(parseNumber(text));
+}
+
+QDate RowStore::parseDate(QByteArrayView t)
+{
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    const int y = digits(t.data(), 4), m = digits(t.data() + 5, 2), d = digits(t.data() + 8, 2);
+    if (y <= 0 || m <= 0 || d <= 0)
+        return {}; // "0000-00-00" and broken text
+    return QDate(y, m, d);
+}
+
+QDateTime RowStore::parseDateTime(QByteArrayView t)
+{
+    const QDate d = parseDate(t);
+    if (!d.isValid())
+        return {};
+    int h = 0, mi = 0, s = 0, ms = 0;
+    if (t.size() >= 19 && (t[10] == ' ' || t[10] == 'T')) {
+        h = digits(t.data() + 11, 2);
+        mi = digits(t.data() + 14, 2);
+        s = digits(t.data() + 17, 2);
+        if (h < 0 || mi < 0 || s < 0)
+            return {};
+        if (t.size() >= 21 && t[19] == '.') {
+            const int n = int(std::min<qsizetype>(3, t.size() - 20));
+            ms = digits(t.data() + 20, n);
+            for (int i = n; i < 3; ++i)
+                ms *= 10;
+            if (ms < 0)
+                ms = 0;
+        }
+    }
+    return QDateTime(d, QTime(h, mi, s, ms));
+}
+
+double RowStore::number(int row, int column) const
+{
+    return isNull(row, column) ? 0.0 : parseNumber(raw(row, column));
+}
+
+qint64 RowStore::integer(int row, int column) const
+{
+    return isNull(row, column) ? 0 : parseInteger(raw(row, column));
+}
+
+QDate RowStore::date(int row, int column) const { return parseDate(raw(row, column)); }
+QDateTime RowStore::dateTime(int row, int column) const { return parseDateTime(raw(row, column)); }
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    switch (m_columns[column].type) {
+    case Type::Integer:
+        return QVariant(parseInteger(raw(row, column)));
+    case Type::Float:
+        return QVariant(parseNumber(raw(row, column)));
+    case Type::Date: {
+        const QDate d = date(row, column);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case Type::DateTime: {
+        const QDateTime d = dateTime(row, column);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case Type::Time:
+        return QVariant(QTime::fromString(text(row, column), Qt::ISODate));
+    case Type::Bytes:
+        return QVariant(raw(row, column).toByteArray());
+    case Type::Text:
+        break;
+    }
+    return QVariant(text(row, column));
+}
+
+QVariant RowStore::value(int row, const QString &column) const
+{
+    const int c = columnIndex(column);
+    return c < 0 ? QVariant() : value(row, c);
+}
+
+qint64 RowStore::memoryBytes() const
+{
+    return qint64(m_bytes.capacity()) + qint64(m_rowStart.capacity() * sizeof(quint64))
+        + qint64(m_cellEnd.capacity() * sizeof(quint32));
+}
+
+QByteArray RowStore::textForm(const QVariant &v, Type type)
+{
+    switch (type) {
+    case Type::Integer:
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? "1" : "0";
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return QByteArray::number(qint64(v.toDouble()));
+        return QByteArray::number(v.toLongLong());
+    case Type::Float: {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QByteArray(buf, int(r.ptr - buf));
+    }
+    case Type::Date:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case Type::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toLatin1();
+    }
+    case Type::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    case Type::Bytes:
+        return v.toByteArray();
+    case Type::Text:
+        break;
+    }
+    return v.toString().toUtf8();
+}
+
+RowStore RowStore::fromDataSet(const DataSet &ds)
+{
+    RowStore s;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        s.addColumn(ds.field(i).name, typeOf(ds.field(i).type), ds.field(i).displayLabel);
+    s.reserveRows(ds.rowCount());
+    QVector<QVariant> row(ds.fieldCount());
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            row[i] = ds.value(r, i);
+        s.appendRow(row);
+    }
+    return s;
+}
+
+DataSet RowStore::toDataSet() const
+{
+    DataSet ds;
+    for (const auto &c : m_columns) {
+        QMetaType::Type t = QMetaType::QString;
+        switch (c.type) {
+        case Type::Integer: t = QMetaType::LongLong; break;
+        case Type::Float: t = QMetaType::Double; break;
+        case Type::Date: t = QMetaType::QDate; break;
+        case Type::DateTime: t = QMetaType::QDateTime; break;
+        case Type::Time: t = QMetaType::QTime; break;
+        case Type::Bytes: t = QMetaType::QByteArray; break;
+        case Type::Text: break;
+        }
+        ds.addField(c.name, t, c.displayLabel);
+    }
+    QVector<QVariant> row(m_columns.size());
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < m_columns.size(); ++c)
+            row[c] = value(r, c);
+        ds.appendRow(row);
+    }
+    return ds;
+}

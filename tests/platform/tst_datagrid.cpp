@@ -1,0 +1,518 @@
+#include "TestMain.h"
+#include "platform/DataGrid.h"
+#include "platform/DataSet.h"
+#include "platform/GridLayoutStore.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+// Four items, one of them with a vendor that is not in the vendor list and
+// one with no vendor at all.
+DataSet items()
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("id"), QMetaType::QString, QStringLiteral("Vörunúmer"));
+    ds.addField(QStringLiteral("name"), QMetaType::QString, QStringLiteral("Vöruheiti"));
+    ds.addField(QStringLiteral("birgi"), QMetaType::QString);
+    ds.addField(QStringLiteral("price"), QMetaType::Double);
+    ds.addField(QStringLiteral("qty"), QMetaType::Int);
+    ds.addField(QStringLiteral("modified"), QMetaType::QDateTime);
+    ds.addField(QStringLiteral("Ovirk"), QMetaType::Int);
+    ds.appendRow({QStringLiteral("1001"), QStringLiteral("Kaffi"), QStringLiteral("V1"), 1234.5, 10,
+                  QDateTime(QDate(2024, 3, 5), QTime(14, 30)), 0});
+    ds.appendRow({QStringLiteral("1002"), QStringLiteral("kaffibolli"), QStringLiteral("v2"), 990.0, 9,
+                  QDateTime(QDate(2024, 3, 5), QTime(9, 0)), 1});
+    ds.appendRow({QStringLiteral("1003"), QStringLiteral("Þórður Ásgeirsson"), QStringLiteral("V9"), 15000.0, -2,
+                  QDateTime(QDate(2023, 12, 31), QTime(23, 59)), 0});
+    ds.appendRow({QStringLiteral("1004"), QStringLiteral("Appelsínusafi"), QVariant(), 250.25, 100, QVariant(), 0});
+    return ds;
+}
+
+DataSet vendors()
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("id"), QMetaType::QString);
+    ds.addField(QStringLiteral("company"), QMetaType::QString);
+    ds.appendRow({QStringLiteral("V1"), QStringLiteral("Innnes ehf.")});
+    ds.appendRow({QStringLiteral("V2"), QStringLiteral("Ölgerðin")});
+    return ds;
+}
+
+void defineColumns(DataGrid &g)
+{
+    g.addColumn(QStringLiteral("id"));
+    g.addColumn(QStringLiteral("name"));
+    g.addLookupColumn(QStringLiteral("VendorName"), QStringLiteral("Birgi"), QStringLiteral("birgi"), vendors(),
+                      QStringLiteral("id"), QStringLiteral("company"));
+    g.addColumn(QStringLiteral("price"), QStringLiteral("Verð"));
+    g.setColumnDisplayFormat(QStringLiteral("price"), QStringLiteral("#,##0"));
+    g.addColumn(QStringLiteral("qty"), QStringLiteral("Magn"));
+    g.addColumn(QStringLiteral("modified"), QStringLiteral("Breytt"));
+    g.setColumnDisplayFormat(QStringLiteral("modified"), QStringLiteral("dd.mm.yyyy"));
+    g.addColumn(QStringLiteral("Ovirk"), QStringLiteral("Óvirk"));
+    g.setColumnCheckBox(QStringLiteral("Ovirk"), true);
+}
+
+// The ids of the rows the grid shows, in its order.
+QStringList shownIds(const DataGrid &g)
+{
+    QStringList out;
+    for (int r = 0; r < g.proxy()->rowCount(); ++r) {
+        const int source = g.proxy()->sourceRow(r);
+        out << (source < 0 ? QStringLiteral("#") + g.proxy()->groupText(r) : g.displayText(source, QStringLiteral("id")));
+    }
+    return out;
+}
+
+QByteArray unzip(const QString &file, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QFile::remove(GridLayoutStore::path(QStringLiteral("TestGridLayout")));
+    }
+
+    void filterMatchesShownTextWithoutCase_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("lower finds capital") << "name" << "kaffi" << QStringList{"1001", "1002"};
+        QTest::newRow("upper finds lower") << "name" << "KAFFIB" << QStringList{"1002"};
+        QTest::newRow("Icelandic letters") << "name" << "ÞÓRÐUR ás" << QStringList{"1003"};
+        QTest::newRow("part of a word") << "name" << "sínu" << QStringList{"1004"};
+        QTest::newRow("amount as shown") << "price" << "1.235" << QStringList{"1001"};
+        QTest::newRow("amount as stored") << "price" << "1234" << QStringList{"1001"};
+        QTest::newRow("date as shown") << "modified" << "05.03" << QStringList{"1001", "1002"};
+        QTest::newRow("looked-up name") << "VendorName" << "ölger" << QStringList{"1002"};
+        QTest::newRow("like pattern") << "name" << "k_ffi" << QStringList{"1001"};
+        QTest::newRow("like prefix") << "name" << "%bolli" << QStringList{"1002"};
+        QTest::newRow("nothing matches") << "name" << "xyz" << QStringList{};
+        QTest::newRow("negative number") << "qty" << "-2" << QStringList{"1003"};
+    }
+    void filterMatchesShownTextWithoutCase()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setFilterText(column, text);
+        QCOMPARE(shownIds(g), ids);
+        QCOMPARE(g.filteredRowCount(), ids.size());
+        g.clearFilter();
+        QCOMPARE(g.filteredRowCount(), 4);
+    }
+
+    void filterRowAppliesAfterTypingStops()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QLineEdit *editor = g.filterEditor(QStringLiteral("name"));
+        QVERIFY(editor);
+        QCOMPARE(editor->placeholderText(), QStringLiteral("Smelltu hér til að leita"));
+        QCOMPARE(g.filterDelay(), 500);
+        QSignalSpy applied(&g, &DataGrid::filterApplied);
+        QTest::keyClicks(editor, QStringLiteral("KAF"));
+        QTest::qWait(250);
+        QCOMPARE(g.filteredRowCount(), 4); // still typing
+        QTest::keyClicks(editor, QStringLiteral("fi"));
+        QTest::qWait(300);
+        QCOMPARE(g.filteredRowCount(), 4); // 300 ms after the last key
+        QTRY_COMPARE_WITH_TIMEOUT(g.filteredRowCount(), 2, 1000);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(shownIds(g), (QStringList{"1001", "1002"}));
+        // The clear button empties the filter.
+        editor->clear();
+        QTRY_COMPARE_WITH_TIMEOUT(g.filteredRowCount(), 4, 1000);
+    }
+
+    void filterThatMatchesNothingShowsEmptyTextAndNoFocus()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setEmptyText(QStringLiteral("<Enginn gögn fundust>"));
+        g.setDataSet(items());
+        QVERIFY(!g.isShowingEmptyText());
+        QCOMPARE(g.focusedRow(), 0);
+        g.setFilterText(QStringLiteral("name"), QStringLiteral("ekkert slíkt"));
+        QVERIFY(g.isShowingEmptyText());
+        QCOMPARE(g.focusedRow(), -1);
+        QCOMPARE(g.focusedValue(QStringLiteral("id")), QVariant());
+    }
+
+    void emptyTableShowsEmptyText()
+    {
+        DataGrid g;
+        defineColumns(g);
+        QCOMPARE(g.focusedRow(), -1);
+        g.setEmptyText(QStringLiteral("<Enginn gögn fundust>"));
+        DataSet none = items();
+        none.clearRows();
+        g.setDataSet(none);
+        QCOMPARE(g.emptyText(), QStringLiteral("<Enginn gögn fundust>"));
+        QVERIFY(g.isShowingEmptyText());
+        QCOMPARE(g.rowCount(), 0);
+        QCOMPARE(g.focusedRow(), -1);
+        QCOMPARE(g.selectedRows(), QList<int>());
+        g.addFooterSummary(QStringLiteral("id"), SummaryKind::Count, QStringLiteral("Fjöldi"));
+        QCOMPARE(g.footerText(QStringLiteral("id")), QStringLiteral("Fjöldi: 0"));
+    }
+
+    void sortingByCaptionClicks_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("ascending");
+        // Numbers as numbers (9 before 10), names in Icelandic order
+        // (Á after A, Þ after Z), empty values first.
+        QTest::newRow("integers") << "qty" << QStringList{"1003", "1002", "1001", "1004"};
+        QTest::newRow("amounts") << "price" << QStringList{"1004", "1002", "1001", "1003"};
+        QTest::newRow("names") << "name" << QStringList{"1004", "1001", "1002", "1003"};
+        QTest::newRow("dates") << "modified" << QStringList{"1004", "1003", "1002", "1001"};
+        QTest::newRow("looked-up names") << "VendorName" << QStringList{"1003", "1004", "1001", "1002"};
+    }
+    void sortingByCaptionClicks()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, ascending);
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QHeaderView *header = g.view()->horizontalHeader();
+        const int logical = g.columnIndex(column);
+        const QPoint caption(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, 5);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        if (column == "VendorName") {
+            // Rows with no vendor name (unknown vendor, no vendor) come first.
+            QCOMPARE(shownIds(g).mid(2), ascending.mid(2));
+        } else {
+            QCOMPARE(shownIds(g), ascending);
+        }
+        QCOMPARE(header->sortIndicatorSection(), logical);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QStringList descending = shownIds(g);
+        std::reverse(descending.begin(), descending.end());
+        if (column == "VendorName")
+            QCOMPARE(descending.mid(2), ascending.mid(2));
+        else
+            QCOMPARE(descending, ascending);
+        QCOMPARE(g.sortColumns().first().second, Qt::DescendingOrder);
+    }
+
+    void sortKeepsTheFocusedRow()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setFocusedRow(2);
+        g.setSort(QStringLiteral("price"), Qt::DescendingOrder);
+        QCOMPARE(g.focusedRow(), 2);
+        QCOMPARE(g.focusedValue(QStringLiteral("id")).toString(), QStringLiteral("1003"));
+    }
+
+    void footerCountAndSumFollowTheFilter()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.addFooterSummary(QStringLiteral("id"), SummaryKind::Count, QStringLiteral("Fjöldi Vörur"));
+        g.addFooterSummary(QStringLiteral("price"), SummaryKind::Sum, QString(), QStringLiteral("#,##0"));
+        g.addFooterSummary(QStringLiteral("VendorName"), SummaryKind::Count);
+        g.setDataSet(items());
+        QCOMPARE(g.footerText(QStringLiteral("id")), QStringLiteral("Fjöldi Vörur: 4"));
+        QCOMPARE(g.footerValue(QStringLiteral("id")).toInt(), 4);
+        QCOMPARE(g.footerValue(QStringLiteral("VendorName")).toInt(), 2); // empty cells are not counted
+        QCOMPARE(g.footerText(QStringLiteral("price")), QStringLiteral("17.475")); // 17474.75
+        g.setFilterText(QStringLiteral("name"), QStringLiteral("kaffi"));
+        QCOMPARE(g.footerText(QStringLiteral("id")), QStringLiteral("Fjöldi Vörur: 2"));
+        QCOMPARE(g.footerValue(QStringLiteral("price")).toDouble(), 2224.5);
+    }
+
+    void lookupOfMissingKeysIsEmpty()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        QCOMPARE(g.displayText(0, QStringLiteral("VendorName")), QStringLiteral("Innnes ehf."));
+        // Keys are compared without case, as the database compares them.
+        QCOMPARE(g.displayText(1, QStringLiteral("VendorName")), QStringLiteral("Ölgerðin"));
+        QCOMPARE(g.displayText(2, QStringLiteral("VendorName")), QString()); // V9 is no vendor
+        QVERIFY(g.value(2, QStringLiteral("VendorName")).isNull());
+        QCOMPARE(g.displayText(3, QStringLiteral("VendorName")), QString()); // no key at all
+        QCOMPARE(g.columnCaption(QStringLiteral("VendorName")), QStringLiteral("Birgi"));
+        // A new lookup source takes effect on the rows shown.
+        DataSet more = vendors();
+        more.appendRow({QStringLiteral("V9"), QStringLiteral("Nýr birgir")});
+        g.setLookupSource(QStringLiteral("VendorName"), more, QStringLiteral("id"), QStringLiteral("company"));
+        QCOMPARE(g.displayText(2, QStringLiteral("VendorName")), QStringLiteral("Nýr birgir"));
+    }
+
+    void cellsShowTheirDisplayFormats()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        QCOMPARE(g.displayText(0, QStringLiteral("price")), QStringLiteral("1.235"));
+        QCOMPARE(g.displayText(2, QStringLiteral("price")), QStringLiteral("15.000"));
+        QCOMPARE(g.displayText(0, QStringLiteral("modified")), QStringLiteral("05.03.2024"));
+        QCOMPARE(g.displayText(3, QStringLiteral("modified")), QString());
+        QCOMPARE(g.columnCaption(QStringLiteral("id")), QStringLiteral("Vörunúmer")); // the field's label
+        const QModelIndex flag = g.proxy()->index(1, g.columnIndex(QStringLiteral("Ovirk")));
+        QCOMPARE(flag.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(flag.data(Qt::DisplayRole), QVariant());
+        const QModelIndex amount = g.proxy()->index(0, g.columnIndex(QStringLiteral("price")));
+        QVERIFY(amount.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    }
+
+    void hiddenColumnsOrderAndSortingAreRestored()
+    {
+        {
+            DataGrid g;
+            g.setStorageName(QStringLiteral("TestGridLayout"));
+            defineColumns(g);
+            g.restoreLayout(); // no file yet: nothing changes
+            QCOMPARE(g.visibleColumns().size(), 7);
+            g.setDataSet(items());
+            // Hide "qty" from the caption's menu, as the user does.
+            std::unique_ptr<QMenu> menu(g.createHeaderMenu(g.columnIndex(QStringLiteral("qty"))));
+            QAction *hide = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == QStringLiteral("Fela dálk"))
+                    hide = a;
+            QVERIFY(hide);
+            hide->trigger();
+            QVERIFY(!g.isColumnVisible(QStringLiteral("qty")));
+            QVERIFY(g.view()->horizontalHeader()->isSectionHidden(g.columnIndex(QStringLiteral("qty"))));
+            // ... and "modified" from the column chooser.
+            menu.reset(g.createHeaderMenu(-1));
+            QMenu *chooser = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->menu() && a->text() == QStringLiteral("Dálkar"))
+                    chooser = a->menu();
+            QVERIFY(chooser);
+            for (QAction *a : chooser->actions())
+                if (a->data().toString() == QStringLiteral("modified"))
+                    a->trigger();
+            QVERIFY(!g.isColumnVisible(QStringLiteral("modified")));
+            g.setSort(QStringLiteral("price"), Qt::DescendingOrder);
+            g.moveColumn(QStringLiteral("name"), 0);
+            g.setColumnWidth(QStringLiteral("name"), 171);
+        } // the grid goes: the layout is written
+
+        const QString file = GridLayoutStore::path(QStringLiteral("TestGridLayout"));
+        QVERIFY(QFile::exists(file));
+        IniFile ini(file);
+        QCOMPARE(ini.readString(QStringLiteral("qty"), QStringLiteral("Visible"), QString()), QStringLiteral("0"));
+        QCOMPARE(ini.readString(QStringLiteral("price"), QStringLiteral("SortOrder"), QString()), QStringLiteral("2"));
+        QCOMPARE(ini.readInteger(QStringLiteral("name"), QStringLiteral("Index"), -1), 0);
+
+        DataGrid g;
+        g.setStorageName(QStringLiteral("TestGridLayout"));
+        defineColumns(g);
+        g.restoreLayout();
+        g.setDataSet(items());
+        QVERIFY(!g.isColumnVisible(QStringLiteral("qty")));
+        QVERIFY(!g.isColumnVisible(QStringLiteral("modified")));
+        QVERIFY(g.view()->horizontalHeader()->isSectionHidden(g.columnIndex(QStringLiteral("qty"))));
+        QCOMPARE(g.visibleColumns(),
+                 (QStringList{"name", "id", "VendorName", "price", "Ovirk"}));
+        QCOMPARE(g.view()->horizontalHeader()->visualIndex(g.columnIndex(QStringLiteral("name"))), 0);
+        QCOMPARE(g.columnWidth(QStringLiteral("name")), 171);
+        QCOMPARE(g.sortColumns().size(), 1);
+        QCOMPARE(g.sortColumns().first().first, QStringLiteral("price"));
+        QCOMPARE(shownIds(g), (QStringList{"1003", "1001", "1002", "1004"}));
+        // Shown again from the chooser.
+        g.setColumnVisible(QStringLiteral("qty"), true);
+        QVERIFY(!g.view()->horizontalHeader()->isSectionHidden(g.columnIndex(QStringLiteral("qty"))));
+    }
+
+    void bestFitMakesRoomForTheLongestText()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setColumnWidth(QStringLiteral("name"), 20);
+        g.bestFit();
+        const QFontMetrics fm(g.view()->font());
+        QVERIFY(g.columnWidth(QStringLiteral("name")) >= fm.horizontalAdvance(QStringLiteral("Þórður Ásgeirsson")));
+        QVERIFY(g.columnWidth(QStringLiteral("name")) < 400);
+    }
+
+    void doubleClickGivesTheDataRow()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setSort(QStringLiteral("price"), Qt::AscendingOrder);
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy spy(&g, &DataGrid::rowDoubleClicked);
+
+        const QRect cell = g.view()->visualRect(g.proxy()->index(1, 0)); // second shown: 1002
+        // A user's double-click: a click, then the double-click event.
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toInt(), 1);
+        QCOMPARE(g.focusedRow(), 1);
+    }
+
+    void severalRowsCanBeSelected()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setMultiSelect(true);
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(g.proxy()->index(0, 0)).center());
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          g.view()->visualRect(g.proxy()->index(2, 0)).center());
+        QCOMPARE(g.selectedRows(), (QList<int>{0, 2}));
+    }
+
+    void groupingPutsGroupRowsWithSummaries()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.setGroupingAllowed(true);
+        g.setColumnGroupInterval(QStringLiteral("modified"), GroupInterval::Day);
+        g.addGroupSummary(QStringLiteral("price"), SummaryKind::Sum, QStringLiteral("Samtals"), QStringLiteral("#,##0"));
+        g.setDataSet(items());
+        g.setGroupColumns({QStringLiteral("modified")});
+        QCOMPARE(shownIds(g), (QStringList{"#Breytt : ", "1004", "#Breytt : 31.12.2023", "1003",
+                                           "#Breytt : 05.03.2024", "1002", "1001"}));
+        QCOMPARE(g.proxy()->groupSummaryText(4, g.columnIndex(QStringLiteral("price"))), QStringLiteral("Samtals: 2.225"));
+        QCOMPARE(g.focusedRow(), 0); // still the row focused before
+        g.view()->setCurrentIndex(g.proxy()->index(0, 0));
+        QCOMPARE(g.focusedRow(), -1); // a group row is no data row
+        // A group collapses and opens again.
+        g.proxy()->setCollapsed(4, true);
+        QCOMPARE(g.proxy()->rowCount(), 5);
+        g.expandAllGroups();
+        QCOMPARE(g.proxy()->rowCount(), 7);
+        g.setGroupColumns({});
+        QCOMPARE(g.proxy()->rowCount(), 4);
+    }
+
+    void exportToXlsxWritesNativeCells()
+    {
+        QTemporaryDir dir;
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setColumnVisible(QStringLiteral("qty"), false);
+        g.addFooterSummary(QStringLiteral("id"), SummaryKind::Count, QStringLiteral("Fjöldi Vörur"));
+        const QString file = dir.filePath(QStringLiteral("vorur.xlsx"));
+        g.exportToXlsx(file);
+        QVERIFY(QFile::exists(file));
+        const QString strings = QString::fromUtf8(unzip(file, QStringLiteral("xl/sharedStrings.xml")));
+        const QString sheet = QString::fromUtf8(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY2(strings.contains(QStringLiteral("Þórður Ásgeirsson")), qPrintable(strings));
+        QVERIFY(strings.contains(QStringLiteral("Vörunúmer")));     // header: captions
+        QVERIFY(strings.contains(QStringLiteral("Ölgerðin")));      // looked-up value
+        QVERIFY(strings.contains(QStringLiteral("Fjöldi Vörur: 4"))); // footer
+        QVERIFY(!strings.contains(QStringLiteral("Magn")));         // hidden column left out
+        // The amount is a number cell, not text; the date a date serial.
+        QVERIFY2(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"D2\"[^>]*><v>1234.5</v></c>"))), qPrintable(sheet));
+        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"E2\"[^>]*s=\"\\d+\"[^>]*><v>45356.6041666"))));
+        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"F3\" [^>]*t=\"b\"[^>]*><v>1</v></c>"))));
+        // Ids stay text.
+        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A2\" [^>]*t=\"s\""))));
+    }
+
+    void exportToXlsxOfManyRowsAndTheFilteredRowsOnly()
+    {
+        QTemporaryDir dir;
+        DataSet ds;
+        ds.addField(QStringLiteral("id"), QMetaType::Int);
+        ds.addField(QStringLiteral("name"), QMetaType::QString);
+        for (int i = 0; i < 60000; ++i)
+            ds.appendRow({i, i % 2 ? QStringLiteral("Þórður %1").arg(i) : QStringLiteral("Anna %1").arg(i)});
+        DataGrid g;
+        g.setDataSet(ds);
+        g.setFilterText(QStringLiteral("name"), QStringLiteral("þórður"));
+        const QString file = dir.filePath(QStringLiteral("mikid.xlsx"));
+        g.exportToXlsx(file);
+        // Written row by row: the strings sit in the sheet itself.
+        const QString sheet = QString::fromUtf8(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY(sheet.contains(QStringLiteral("Þórður 59999")));
+        QVERIFY(!sheet.contains(QStringLiteral("Anna 2")));
+        QCOMPARE(sheet.count(QStringLiteral("<row ")), 30001);
+    }
+
+    void exportToTextIsTabSeparatedUtf8()
+    {
+        QTemporaryDir dir;
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.setColumnVisible(QStringLiteral("modified"), false);
+        g.setSort(QStringLiteral("id"), Qt::DescendingOrder);
+        g.setFilterText(QStringLiteral("qty"), QStringLiteral("-"));
+        const QString file = dir.filePath(QStringLiteral("vorur.txt"));
+        g.exportToText(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Vörunúmer\tVöruheiti\tBirgi\tVerð\tMagn\tÓvirk"));
+        QCOMPARE(lines[1], QStringLiteral("1003\tÞórður Ásgeirsson\t\t15.000\t-2\t0"));
+    }
+
+    void exportsReportFilesThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("excel");
+        QTest::newRow("xlsx") << true;
+        QTest::newRow("text") << false;
+    }
+    void exportsReportFilesThatCannotBeWritten()
+    {
+        QFETCH(bool, excel);
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        const QString file = QStringLiteral("/nonexistent-folder-zz/vorur.") + (excel ? "xlsx" : "txt");
+        try {
+            if (excel)
+                g.exportToXlsx(file);
+            else
+                g.exportToText(file);
+            QFAIL("no error for a file that cannot be written");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(file), e.what());
+        }
+    }
+};
+
+ZZ_TEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"

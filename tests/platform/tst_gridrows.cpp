@@ -1,0 +1,227 @@
+// The pieces under the grid: the compact row store, reading query results
+// into it (streamed and through Qt), and the display formats.
+#include "TestDb.h"
+#include "TestMain.h"
+#include "platform/DataSet.h"
+#include "platform/Db.h"
+#include "platform/GridFormat.h"
+#include "platform/RowStore.h"
+
+class TestGridRows : public QObject {
+    Q_OBJECT
+
+    QString m_db;
+    std::unique_ptr<DbConnection> m_conn;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = TestDb::createDatabase(QStringLiteral("gridrows"));
+        TestDb::runSql(m_db, QStringLiteral(R"(
+CREATE TABLE t (
+  id INT NOT NULL PRIMARY KEY,
+  name VARCHAR(100) NULL,
+  price DOUBLE NULL,
+  amount DECIMAL(10,2) NULL,
+  flag TINYINT NULL,
+  day DATE NULL,
+  stamp DATETIME NULL,
+  memo MEDIUMTEXT NULL,
+  data BLOB NULL
+) CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;
+INSERT INTO t VALUES
+ (1, 'Þórður Ásgeirsson', 1234.5, 12.50, 1, '2024-03-05', '2024-03-05 14:30:15', 'Lýsing\tmeð\nlínum', x'00FF10'),
+ (2, '', 0, 0, 0, '0000-00-00', '0000-00-00 00:00:00', '', ''),
+ (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (4, 'it''s "quoted" \\ text', -0.25, -1.05, 0, '1999-12-31', '1999-12-31 23:59:59', 'ö', x'41');
+INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.5 FROM seq_1_to_2496;
+)"));
+        m_conn = TestDb::connect(m_db);
+    }
+    void cleanupTestCase()
+    {
+        m_conn.reset();
+        TestDb::dropDatabase(m_db);
+    }
+
+    void streamedAndQtReadsGiveTheSameRows()
+    {
+        const QString sql = QStringLiteral("select * from t where id < :upto order by id");
+        RowStore streamed;
+        SqlQuery a(*m_conn, sql);
+        a.bind(QStringLiteral("upto"), 10); // a number: streamed
+        a.fetchAll(streamed);
+        RowStore viaQt;
+        SqlQuery b(*m_conn, QStringLiteral("select * from t where id < :upto and name <> :none or name is null order by id"));
+        b.bind(QStringLiteral("upto"), 10);
+        b.bind(QStringLiteral("none"), QStringLiteral("x")); // text: read through Qt
+        b.fetchAll(viaQt);
+        QCOMPARE(streamed.rowCount(), 4);
+        QCOMPARE(viaQt.rowCount(), 4);
+        QCOMPARE(streamed.columnNames(), viaQt.columnNames());
+        for (int c = 0; c < streamed.columnCount(); ++c) {
+            QCOMPARE(int(streamed.column(c).type), int(viaQt.column(c).type));
+            for (int r = 0; r < 4; ++r) {
+                QCOMPARE(streamed.isNull(r, c), viaQt.isNull(r, c));
+                QCOMPARE(streamed.value(r, c), viaQt.value(r, c));
+            }
+        }
+        // What the cells hold.
+        const int name = streamed.columnIndex(QStringLiteral("NAME"));
+        QCOMPARE(streamed.text(0, name), QStringLiteral("Þórður Ásgeirsson"));
+        QCOMPARE(streamed.text(3, name), QStringLiteral("it's \"quoted\" \\ text"));
+        QVERIFY(!streamed.isNull(1, name)); // empty text is not NULL
+        QVERIFY(streamed.isNull(2, name));
+        QCOMPARE(streamed.number(0, streamed.columnIndex(QStringLiteral("amount"))), 12.5);
+        QCOMPARE(streamed.number(3, streamed.columnIndex(QStringLiteral("price"))), -0.25);
+        QCOMPARE(streamed.dateTime(0, streamed.columnIndex(QStringLiteral("stamp"))),
+                 QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
+        QVERIFY(streamed.value(1, streamed.columnIndex(QStringLiteral("day"))).isNull()); // the zero date
+        QCOMPARE(streamed.value(0, streamed.columnIndex(QStringLiteral("data"))).toByteArray(), QByteArray("\x00\xFF\x10", 3));
+        QCOMPARE(int(streamed.column(streamed.columnIndex(QStringLiteral("data"))).type), int(RowStore::Type::Bytes));
+        QCOMPARE(int(streamed.column(streamed.columnIndex(QStringLiteral("memo"))).type), int(RowStore::Type::Text));
+        QCOMPARE(streamed.text(0, streamed.columnIndex(QStringLiteral("memo"))), QStringLiteral("Lýsing\tmeð\nlínum"));
+    }
+
+    void blocksAreReportedBeforeEachBlock_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("calls");
+        QTest::newRow("2500 rows") << 2500 << QList<int>{0, 1000, 2000};
+        QTest::newRow("exactly two blocks") << 2000 << QList<int>{0, 1000, 2000};
+        QTest::newRow("none") << 0 << QList<int>{0};
+    }
+    void blocksAreReportedBeforeEachBlock()
+    {
+        QFETCH(int, limit);
+        QFETCH(QList<int>, calls);
+        SqlQuery q(*m_conn, QStringLiteral("select id, name from t order by id limit :n"));
+        q.bind(QStringLiteral("n"), limit);
+        QList<int> seen;
+        RowStore rows;
+        q.fetchAll(rows, 1000, [&](int soFar) {
+            seen << soFar;
+            // The connection stays usable between blocks.
+            SqlQuery other(*m_conn, QStringLiteral("select count(*) from t"));
+            other.exec();
+            QVERIFY(other.next());
+        });
+        QCOMPARE(rows.rowCount(), limit);
+        QCOMPARE(seen, calls);
+    }
+
+    void placeholdersInTextAndCommentsAreLeftAlone()
+    {
+        SqlQuery q(*m_conn, QStringLiteral("select ':nope' as a, \":nope\" as b, :n as c -- :nope\n"));
+        q.bind(QStringLiteral("n"), 7);
+        RowStore rows;
+        q.fetchAll(rows);
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.text(0, 0), QStringLiteral(":nope"));
+        QCOMPARE(rows.text(0, 1), QStringLiteral(":nope"));
+        QCOMPARE(rows.integer(0, 2), 7);
+    }
+
+    void anExecutedQueryIsReadThroughQt()
+    {
+        SqlQuery q(*m_conn, QStringLiteral("select id, name from t where id = 1"));
+        q.exec();
+        RowStore rows;
+        q.fetchAll(rows);
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.text(0, 1), QStringLiteral("Þórður Ásgeirsson"));
+    }
+
+    void errorsAreReported_data()
+    {
+        QTest::addColumn<bool>("textBind");
+        QTest::newRow("streamed") << false;
+        QTest::newRow("through Qt") << true;
+    }
+    void errorsAreReported()
+    {
+        QFETCH(bool, textBind);
+        SqlQuery q(*m_conn, QStringLiteral("select * from no_such_table where x = :v"));
+        q.bind(QStringLiteral("v"), textBind ? QVariant(QStringLiteral("a")) : QVariant(1));
+        RowStore rows;
+        try {
+            q.fetchAll(rows);
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no_such_table")), qPrintable(e.message()));
+            QCOMPARE(e.code(), 1146);
+        }
+    }
+
+    void storeKeepsDataSetValues()
+    {
+        DataSet ds;
+        ds.addField(QStringLiteral("s"), QMetaType::QString);
+        ds.addField(QStringLiteral("i"), QMetaType::Int);
+        ds.addField(QStringLiteral("d"), QMetaType::Double);
+        ds.addField(QStringLiteral("day"), QMetaType::QDate);
+        ds.addField(QStringLiteral("at"), QMetaType::QDateTime);
+        ds.addField(QStringLiteral("b"), QMetaType::Bool);
+        ds.appendRow({QStringLiteral("Ö"), 42, 0.1, QDate(2024, 2, 29), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600)), true});
+        ds.appendRow({QString(""), QVariant(), 1e-7, QDate(), QDateTime(), false});
+        const RowStore s = RowStore::fromDataSet(ds);
+        QCOMPARE(s.text(0, 0), QStringLiteral("Ö"));
+        QCOMPARE(s.integer(0, 1), 42);
+        QCOMPARE(s.number(0, 2), 0.1);
+        QCOMPARE(s.number(1, 2), 1e-7);
+        QCOMPARE(s.date(0, 3), QDate(2024, 2, 29));
+        QCOMPARE(s.dateTime(0, 4), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600)));
+        QCOMPARE(s.integer(0, 5), 1);
+        QVERIFY(!s.isNull(1, 0));
+        QVERIFY(s.isNull(1, 1));
+        QVERIFY(s.isNull(1, 3)); // an invalid date is kept as NULL
+        const DataSet back = s.toDataSet();
+        QCOMPARE(back.rowCount(), 2);
+        QCOMPARE(back.value(0, QStringLiteral("day")).toDate(), QDate(2024, 2, 29));
+        QVERIFY(back.value(1, QStringLiteral("i")).isNull());
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped") << 1234567.0 << "#,##0" << "1.234.567";
+        QTest::newRow("half away") << 1234.5 << "#,##0" << "1.235";
+        QTest::newRow("negative half away") << -1234.5 << "#,##0" << "-1.235";
+        QTest::newRow("two decimals") << 1234.567 << "#,##0.00" << "1.234,57";
+        QTest::newRow("no grouping") << 1234.0 << "0" << "1234";
+        QTest::newRow("optional decimals") << 1.5 << "#,##0.##" << "1,5";
+        QTest::newRow("optional decimals whole") << 1000000.0 << "#,##0.##" << "1.000.000";
+        QTest::newRow("text around") << 1234.5 << "Samtals : #,##0 kr" << "Samtals : 1.235 kr";
+        QTest::newRow("delphi sections") << 1234.0 << ",0. kr;-,0. kr" << "1.234 kr";
+        QTest::newRow("delphi negative") << -1234.0 << ",0. kr;-,0. kr" << "-1.234 kr";
+        QTest::newRow("zero section") << 0.0 << "#,##0;-#,##0;núll" << "núll";
+        QTest::newRow("natural") << 12.5 << "" << "12,5";
+        QTest::newRow("tiny negative rounds to zero") << -0.2 << "#,##0" << "0";
+    }
+    void numberFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QCOMPARE(GridFormat::number(value, pattern), shown);
+    }
+
+    void dateAndExcelPatterns()
+    {
+        QCOMPARE(GridFormat::qtDatePattern(QStringLiteral("dd.mm.yyyy")), QStringLiteral("dd.MM.yyyy"));
+        QCOMPARE(GridFormat::qtDatePattern(QStringLiteral("dd.mm.yyyy hh:nn:ss")), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        QCOMPARE(GridFormat::qtDatePattern(QStringLiteral("hh:mm")), QStringLiteral("HH:mm"));
+        QCOMPARE(GridFormat::dateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 1)), QString()),
+                 QStringLiteral("05.03.2024 09:07:01"));
+        QCOMPARE(GridFormat::date(QDate(1899, 12, 30), QString()), QString()); // the empty date of old data
+        QCOMPARE(GridFormat::excelNumberFormat(QStringLiteral("#,##0.00")), QStringLiteral("#,##0.00"));
+        QCOMPARE(GridFormat::excelNumberFormat(QStringLiteral(",0. kr;-,0. kr")),
+                 QStringLiteral("#,##0\" kr\";\"-\"#,##0\" kr\""));
+        QCOMPARE(GridFormat::excelDatePattern(QStringLiteral("dd.mm.yyyy hh:nn")), QStringLiteral("dd.mm.yyyy hh:mm"));
+    }
+};
+
+ZZ_TEST_MAIN(TestGridRows)
+#include "tst_gridrows.moc"
