@@ -52,9 +52,9 @@ private:
 
 namespace FormLoader {
 
-void load(QWidget *form, const QString &layoutName)
+static void loadFrom(QWidget *form, const QString &fileName, const QString &layoutName)
 {
-    QFile file(QStringLiteral(":/forms/%1.ui").arg(layoutName));
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("The layout %1 is missing").arg(layoutName).toStdString());
     IntoFormLoader loader(form);
@@ -62,6 +62,16 @@ void load(QWidget *form, const QString &layoutName)
     if (root != form)
         throw std::runtime_error(
             QStringLiteral("The layout %1 could not be read: %2").arg(layoutName, loader.errorString()).toStdString());
+}
+
+void load(QWidget *form, const QString &layoutName)
+{
+    loadFrom(form, QStringLiteral(":/forms/%1.ui").arg(layoutName), layoutName);
+}
+
+void loadFile(QWidget *form, const QString &path)
+{
+    loadFrom(form, path, path);
 }
 
 void registerClass(const QString &className, WidgetFactory factory)

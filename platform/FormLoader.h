@@ -22,6 +22,8 @@ using WidgetFactory = std::function<QWidget *(QWidget *parent)>;
 /// Loads ":/forms/<layoutName>.ui" into `form`; throws std::runtime_error
 /// when the layout is missing or broken. The form must have no layout yet.
 void load(QWidget *form, const QString &layoutName);
+/// The same from a layout file outside the resources (tests' own layouts).
+void loadFile(QWidget *form, const QString &path);
 
 /// Makes `className` in layouts create our own component.
 void registerClass(const QString &className, WidgetFactory factory);

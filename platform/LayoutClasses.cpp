@@ -3,6 +3,7 @@
 #include "platform/DataGrid.h"
 #include "platform/FormLoader.h"
 #include "platform/NavBar.h"
+#include "platform/Report.h"
 #include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
 
@@ -14,6 +15,14 @@ void registerAll()
     FormLoader::registerClass(QStringLiteral("TabHost"), [](QWidget *p) { return new TabHost(p); });
     FormLoader::registerClass(QStringLiteral("StatusPanels"), [](QWidget *p) { return new StatusPanels(p); });
     FormLoader::registerClass(QStringLiteral("DataGrid"), [](QWidget *p) { return new DataGrid(p); });
+    // Report layouts: bands and the elements on them.
+    FormLoader::registerClass(QStringLiteral("ReportBand"), [](QWidget *p) { return new ReportBand(p); });
+    FormLoader::registerClass(QStringLiteral("ReportLabel"), [](QWidget *p) { return new ReportLabel(p); });
+    FormLoader::registerClass(QStringLiteral("ReportField"), [](QWidget *p) { return new ReportField(p); });
+    FormLoader::registerClass(QStringLiteral("ReportMemo"), [](QWidget *p) { return new ReportMemo(p); });
+    FormLoader::registerClass(QStringLiteral("ReportSysData"), [](QWidget *p) { return new ReportSysData(p); });
+    FormLoader::registerClass(QStringLiteral("ReportShape"), [](QWidget *p) { return new ReportShape(p); });
+    FormLoader::registerClass(QStringLiteral("ReportImage"), [](QWidget *p) { return new ReportImage(p); });
 }
 
 } // namespace LayoutClasses
