@@ -348,3 +348,99 @@ CREATE TABLE IF NOT EXISTS reikninga_faerslur (
   KEY ix_reikninga_faerslur_reikningsnr (reikningsnr),
   KEY ix_reikninga_faerslur_cust_id (cust_id, dags)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Pending sales documents: project work ("W", "V"), service agreements ("P"),
+-- work orders, their status history and the work-order statuses
+-- ---------------------------------------------------------------------------
+-- Rows of these tables are never deleted: `stada` 1 marks a deleted or ended
+-- document. temp_kvittanir, temp_kvittanir_items and temp_kvittanir_options
+-- are written by position: keep their columns in this order.
+CREATE TABLE IF NOT EXISTS temp_kvittanir (
+  id           INT NOT NULL AUTO_INCREMENT,
+  name         VARCHAR(150) NOT NULL DEFAULT '',
+  date         DATETIME NULL,
+  customer     VARCHAR(50)  NOT NULL DEFAULT '',
+  salesperson  VARCHAR(50)  NOT NULL DEFAULT '',
+  sum          DOUBLE NOT NULL DEFAULT 0,
+  vsk          DOUBLE NOT NULL DEFAULT 0,
+  to_date      DATETIME NULL,
+  trygging     VARCHAR(50)  NOT NULL DEFAULT '',
+  nafn         VARCHAR(150) NOT NULL DEFAULT '',
+  heimilisfang VARCHAR(150) NOT NULL DEFAULT '',
+  simi         VARCHAR(50)  NOT NULL DEFAULT '',
+  gsm          VARCHAR(50)  NOT NULL DEFAULT '',
+  tegund       VARCHAR(1)   NOT NULL DEFAULT 'W',
+  stada        INT NOT NULL DEFAULT 0,
+  annad        TEXT NULL,
+  PRIMARY KEY (id),
+  KEY ix_temp_kvittanir_kind (tegund, stada, date),
+  KEY ix_temp_kvittanir_date (date),
+  KEY ix_temp_kvittanir_customer (customer)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- `kvitt_name` is the owning temp_kvittanir.id.
+CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
+  id             INT NOT NULL AUTO_INCREMENT,
+  kvitt_name     INT NOT NULL DEFAULT 0,
+  vorunr         VARCHAR(255) NOT NULL DEFAULT '',
+  voruheiti      VARCHAR(255) NOT NULL DEFAULT '',
+  verd           DOUBLE NOT NULL DEFAULT 0,
+  afslattur      DOUBLE NOT NULL DEFAULT 0,
+  magn           DOUBLE NOT NULL DEFAULT 0,
+  samtals        DOUBLE NOT NULL DEFAULT 0,
+  vskFlokkur     INT NOT NULL DEFAULT 1,
+  deliverySlipNr INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The notice and end dates of a service agreement.
+CREATE TABLE IF NOT EXISTS temp_kvittanir_options (
+  id          INT NOT NULL AUTO_INCREMENT,
+  kvitt_name  INT NOT NULL DEFAULT 0,
+  optionDate1 DATE NULL,
+  optionDate2 DATE NULL,
+  PRIMARY KEY (id),
+  KEY ix_temp_kvittanir_options_kvitt_name (kvitt_name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- One work-order row per pending document of project work. `kvittanir_id` is
+-- the sale that invoiced the work, 0 until then; `workid` 0 for work
+-- registered by this system.
+CREATE TABLE IF NOT EXISTS miniworkoptions (
+  temp_kvittanir_id INT NOT NULL,
+  offer_id          INT NOT NULL DEFAULT 0,
+  kvittanir_id      INT NOT NULL DEFAULT 0,
+  workid            INT NOT NULL DEFAULT 0,
+  salesman          VARCHAR(50)  NOT NULL DEFAULT '',
+  worker            VARCHAR(50)  NOT NULL DEFAULT '',
+  Status            VARCHAR(50)  NOT NULL DEFAULT '',
+  Position          VARCHAR(50)  NOT NULL DEFAULT '',
+  Comments          TEXT NULL,
+  Phone             VARCHAR(50)  NOT NULL DEFAULT '',
+  Title             VARCHAR(255) NOT NULL DEFAULT '',
+  contact           VARCHAR(150) NOT NULL DEFAULT '',
+  optional          TEXT NULL,
+  PRIMARY KEY (temp_kvittanir_id),
+  KEY ix_miniworkoptions_kvittanir_id (kvittanir_id),
+  KEY ix_miniworkoptions_workid (workid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Status history of work orders, written by the tills.
+CREATE TABLE IF NOT EXISTS miniworklog (
+  workid          INT NOT NULL DEFAULT 0,
+  timestamp       DATETIME NULL,
+  salespersonName VARCHAR(100) NOT NULL DEFAULT '',
+  statusName      VARCHAR(100) NOT NULL DEFAULT '',
+  KEY ix_miniworklog_workid (workid, timestamp)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- General option rows; the work-order statuses are those of OptionType
+-- 'miniworkstatus' (`Ctrl2` the status id, `Value` its name).
+CREATE TABLE IF NOT EXISTS options (
+  OptionType VARCHAR(50)  NOT NULL DEFAULT '',
+  Ctrl2      INT NOT NULL DEFAULT 0,
+  Value      VARCHAR(255) NOT NULL DEFAULT '',
+  KEY ix_options_type (OptionType, Ctrl2)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;

@@ -91,11 +91,13 @@ public:
     /// A sale for a work order: customer number, salesperson and till; the
     /// customer record is new and not loaded. No connection.
     TInvoice(const QString &customerid, const QString &salesperson, int tillNo);
+    /// Keeps `dbconnection` and loads sale `invoiceid` from it.
+    TInvoice(DbConnection &dbconnection, int invoiceid);
     virtual ~TInvoice();
     TInvoice(const TInvoice &) = delete;
     TInvoice &operator=(const TInvoice &) = delete;
 
-    int id = 0; // kvittanir.id
+    int id = 0; // kvittanir.id, or temp_kvittanir.id after SaveToWorkOrder
     QDateTime date;
     QString customerid;
     QString salesperson;
@@ -123,6 +125,11 @@ public:
     double VSKA() const;
     double VSKB() const;
     double VSKC() const;
+    /// The contact and phone of the work order this sale invoiced:
+    /// contact + " S: " + phone. Needs the invoice's connection.
+    QString Concerning() const;
+    /// The title of the work order this sale invoiced; "" when none.
+    QString Comments() const;
     /// A new snapshot of the lines for grids and the invoice report, with the
     /// fields "vorunr", "voruheiti", "magn", "FIELD_NAME0" (unit price without
     /// VAT), "FIELD_NAME3" (line total without VAT) and "afslattur"; record n
@@ -139,10 +146,20 @@ public:
     void AddPaymentManual(const QString &paymentid, const QString &giftcertno, const QString &inneignno,
                           double amount);
 
+    /// Writes the sale as a new pending work order (header, lines, work-order
+    /// row) in one transaction and sets `id` to the new document's id. On
+    /// failure nothing is written, `id` is unchanged and DbError is thrown.
+    void SaveToWorkOrder(DbConnection &dbConnection);
+
     /// The VAT contained in a VAT-inclusive amount at a rate in percent.
     static double CalculateTotalVat(double totalLineSum, double LinePercentage);
 
     DbConnection *dbconnection() const { return _dbconnection; }
+
+protected:
+    /// Header, customer, lines and payments of sale `invoiceID`. A second
+    /// load replaces the lines and payments of the first.
+    void LoadInvoiceFromDB(DbConnection &dbConnection, int invoiceID);
 
 private:
     double vatOfClass(int vatId) const;
@@ -154,12 +171,17 @@ private:
 /// An account invoice: a sale paid on account, with its `reikningur` row.
 class TCustomerInvoice : public TInvoice {
 public:
-    /// An empty account invoice: `Eindagi` now, not marked as an
+    /// An empty account invoice for loading: `Eindagi` now, not marked as an
     /// account invoice, no connection.
     TCustomerInvoice();
     /// A new account invoice: dates now, salesperson "staff", till 1, marked
     /// as an account invoice, keeping the connection.
     explicit TCustomerInvoice(DbConnection &dbconnection);
+
+    /// Loads the due dates and the invoice row's id of sale `invoiceID` (a
+    /// kvittanir.id), then the sale itself. Without an invoice row the dates
+    /// are empty (invalid) and `ReiknID` is "".
+    void LoadCustomerInvoiceFromDB(DbConnection &dbConnection, int invoiceID);
 
     QDateTime Eindagi;
     QDateTime Gjalddagi;

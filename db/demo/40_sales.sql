@@ -12,7 +12,7 @@
 --     a few returns (negative quantities) and credit invoices
 --   * payments in cash, debit and credit card, Netgíró, a few part-paid with a
 --     gift certificate; totals and VAT per class computed from the lines
--- No Z report has closed these receipts (`isLokid` 0).
+-- The receipts are left open (`isLokid` 0); the demo Z reports close them.
 
 INSERT INTO greidsluform (id, Nafn) VALUES
  (1,'Peningar'),

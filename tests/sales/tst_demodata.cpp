@@ -2,13 +2,16 @@
 #include "TestMain.h"
 
 #include "platform/Db.h"
+#include "sales/UInvoice.h"
+#include "sales/UTempInvoice.h"
 
 #include <QDir>
+#include <cmath>
 
 // Loads the demo set as the demo does (db/company.sql, then db/demo/*.sql in
-// name order) and checks that the customers and sales hang together: totals
-// match their lines and payments, lines name existing items, account
-// invoices have their invoice rows.
+// name order) and checks that the customers, sales and work orders hang
+// together: totals match their lines and payments, lines name existing items,
+// account invoices have their invoice rows, work orders point at real sales.
 //
 // While the demo set has no items of its own, a small item list stands in
 // for it, so the sales have something to sell.
@@ -58,6 +61,7 @@ private slots:
         const QStringList files = demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
         QVERIFY(files.contains(QStringLiteral("30_customers.sql")));
         QVERIFY(files.contains(QStringLiteral("40_sales.sql")));
+        QVERIFY(files.contains(QStringLiteral("50_workorders.sql")));
         for (const QString &f : files) {
             if (f >= QStringLiteral("40") && number(QStringLiteral("select count(*) from items")) == 0)
                 TestDb::runSql(m_db, QString::fromUtf8(kStandInItems));
@@ -123,6 +127,21 @@ private slots:
                                        "(select 1 from greidsluform f where f.id = g.greidslu_nr)")), 0.0);
     }
 
+    void modelReadsTheSameTotals()
+    {
+        // A sample of receipts, loaded through the sale model.
+        SqlQuery q(*m_conn, QStringLiteral("select id, sum, vsk from kvittanir where id % 97 = 1 order by id"));
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            const TInvoice inv(*m_conn, q.asInteger(0));
+            QVERIFY(std::fabs(inv.TotalSum() - q.asFloat(1)) < 1e-6);
+            QVERIFY(std::fabs(inv.TotalVat() - q.asFloat(2)) < 1e-6);
+            ++n;
+        }
+        QVERIFY(n >= 10);
+    }
+
     void accountInvoices()
     {
         const double onAccount = number(QStringLiteral("select count(distinct kvittun_nr) from kvittanir_greidsla where greidslu_nr = 7"));
@@ -145,6 +164,75 @@ private slots:
             "inner join customers on customers.id = reikningur.custid "
             "where reikningur.date between '2026-12-01 00:00:00' and '2026-12-17 23:59:59' "
             "and kvittanir_greidsla.greidslu_nr = 7")) >= 10);
+    }
+
+    void workOrdersAndAgreements()
+    {
+        for (const char *kind : {"W", "V", "P"})
+            QVERIFY2(number(QStringLiteral("select count(*) from temp_kvittanir where tegund = '%1' and stada = 0")
+                                .arg(QLatin1String(kind))) >= 5, kind);
+        QVERIFY(number(QStringLiteral("select count(*) from temp_kvittanir where stada = 1 and tegund = 'W'")) >= 1);
+        QVERIFY(number(QStringLiteral("select count(*) from temp_kvittanir where stada = 1 and tegund = 'P'")) >= 1);
+        // Every document has lines, and its total is theirs.
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir t where not exists "
+                                       "(select 1 from temp_kvittanir_items l where l.kvitt_name = t.id)")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir t join (select kvitt_name, sum(samtals) s "
+                                       "from temp_kvittanir_items group by kvitt_name) l on l.kvitt_name = t.id "
+                                       "where abs(t.sum - l.s) > 0.0001")), 0.0);
+        // Project work has its work-order row; agreements do not.
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir t where t.tegund in ('W','V') and not exists "
+                                       "(select 1 from miniworkoptions m where m.temp_kvittanir_id = t.id)")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from miniworkoptions m join temp_kvittanir t "
+                                       "on t.id = m.temp_kvittanir_id where t.tegund = 'P'")), 0.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from miniworkoptions m where not exists "
+                                       "(select 1 from temp_kvittanir t where t.id = m.temp_kvittanir_id)")), 0.0);
+        // Settled work points at an invoiced sale of the same customer, made after the work was registered.
+        QVERIFY(number(QStringLiteral("select count(*) from miniworkoptions where kvittanir_id > 0")) >= 10);
+        QCOMPARE(number(QStringLiteral("select count(*) from miniworkoptions m join temp_kvittanir t on t.id = m.temp_kvittanir_id "
+                                       "left join kvittanir k on k.id = m.kvittanir_id where m.kvittanir_id > 0 and "
+                                       "(k.id is null or k.Sma_SEQ = '' or k.customer <> t.customer or k.date < t.date)")), 0.0);
+        // Work numbers: ten digits, or 0 for work registered on the project-hours screen.
+        QCOMPARE(number(QStringLiteral("select count(*) from miniworkoptions where workid <> 0 and length(workid) <> 10")), 0.0);
+        QVERIFY(number(QStringLiteral("select count(*) from miniworkoptions where workid = 0 and Status = 'vinnsla'")) >= 1);
+        QCOMPARE(number(QStringLiteral("select count(*) - count(distinct workid) from miniworkoptions where workid <> 0")), 0.0);
+        QVERIFY(number(QStringLiteral("select count(*) from miniworklog l join miniworkoptions m on m.workid = l.workid")) >= 100);
+        // Agreement dates: notice before the end.
+        QVERIFY(number(QStringLiteral("select count(*) from temp_kvittanir_options")) >= 3);
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options o left join temp_kvittanir t on t.id = o.kvitt_name "
+                                       "where t.tegund <> 'P' or t.id is null or o.optionDate2 <= o.optionDate1 "
+                                       "or o.optionDate1 < date(t.date)")), 0.0);
+
+        // The work-order list shows delivered work.
+        QVERIFY(number(QStringLiteral(
+            "select count(*) from miniworkoptions left outer join kvittanir on miniworkoptions.kvittanir_id = kvittanir.id "
+            "left outer join customers on kvittanir.customer = customers.id "
+            "inner join temp_kvittanir on miniworkoptions.temp_kvittanir_id = temp_kvittanir.id "
+            "where IF(kvittanir.Sma_SEQ <> '', 'Afgreitt', miniworkoptions.Status) = 'Afgreitt'")) >= 10);
+    }
+
+    void workOrderModelReadsTheDemo()
+    {
+        TMiniWorkStatusList statuses(*m_conn);
+        statuses.LoadFromDB();
+        QVERIFY(statuses.MiniWorkStatusList.size() >= 5);
+        bool hasNew = false;
+        for (const auto &s : statuses.MiniWorkStatusList)
+            hasNew = hasNew || s->statusname == QStringLiteral("vinnsla");
+        QVERIFY(hasNew);
+
+        const int settled = static_cast<int>(number(QStringLiteral(
+            "select min(temp_kvittanir_id) from miniworkoptions where kvittanir_id > 0")));
+        TMiniWork work(*m_conn);
+        work.LoadMiniWorkFromDB(*m_conn, settled);
+        QCOMPARE(work.id, settled);
+        QVERIFY(!work.TempInvoiceLinesList.empty());
+        QVERIFY(work.kvittanir_id > 0);
+        QCOMPARE(work.TempInvoiceLinesList[0]->vorunr, QStringLiteral("1000"));
+
+        // The sale that settled it names it.
+        const TInvoice sale(*m_conn, work.kvittanir_id);
+        QVERIFY(!sale.Comments().isEmpty());
+        QVERIFY(sale.Concerning() != QStringLiteral(" S: "));
     }
 };
 
