@@ -60,7 +60,7 @@ std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QSt
     if (!menuJson.isEmpty()) {
         QFile f(shell->path("setup.json"));
         f.open(QIODevice::WriteOnly);
-        f.write(menuJson.toUtf8());
+        f.write("\xEF\xBB\xBF" + menuJson.toUtf8()); // UTF-8, marked as such
     }
     shell->form = createMainWindow(shell->folder.path(), QStringLiteral("test.ini"));
     return shell;
