@@ -6,7 +6,9 @@
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPlainTextEdit>
 
 TF_InitConnection::TF_InitConnection(QWidget *parent)
@@ -24,8 +26,11 @@ TF_InitConnection::TF_InitConnection(QWidget *parent)
 void TF_InitConnection::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
         FormShow();
+    }
 }
 
 void TF_InitConnection::FormShow()

@@ -7,7 +7,9 @@
 #include "shell/Unit2.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 // The till owns the staff table; the access level is its eleventh column.
@@ -87,6 +89,8 @@ void TF_Login::Button10Click() { appendDigit(QStringLiteral("Button10")); }
 void TF_Login::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     ePassw->setFocus();
 }
 

@@ -25,6 +25,8 @@ TF_Startup::TF_Startup(QWidget *parent)
     cxButton1 = findChild<QPushButton *>(QStringLiteral("cxButton1"));
     setFixedSize(619, 402);
     cxButton1->hide();
+    if (parent)
+        move(parent->geometry().center() - rect().center());
     FormCreate();
 }
 

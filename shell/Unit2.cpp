@@ -27,7 +27,10 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QSplitter>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QTimer>
 
 TForm2 *Form2 = nullptr;
@@ -122,6 +125,21 @@ TForm2::TForm2(const StartOptions &options, QWidget *parent)
     cxProgressBar1 = dxRibbonStatusBar1->progressBar();
     cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));
     dxRibbon1->setFixedHeight(dxRibbon1->sizeHint().height());
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"))) {
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({150, width() - 150});
+    }
+    // The ribbon's large buttons carry the platform's standard pictures.
+    const std::pair<const char *, QStyle::StandardPixmap> icons[] = {
+        {"dxBarLargeButton1", QStyle::SP_DialogCloseButton}, {"dxBarLargeButton2", QStyle::SP_BrowserReload},
+        {"dxBarLargeButton3", QStyle::SP_DirHomeIcon},       {"dxBarLargeButton4", QStyle::SP_FileDialogDetailedView},
+        {"dxBarLargeButton5", QStyle::SP_FileIcon},          {"dxBarLargeButton6", QStyle::SP_DriveFDIcon},
+        {"dxBarLargeButton7", QStyle::SP_MessageBoxQuestion}};
+    for (const auto &[name, pixmap] : icons)
+        if (auto *b = findChild<QToolButton *>(QLatin1String(name))) {
+            b->setIcon(style()->standardIcon(pixmap));
+            b->setIconSize(QSize(32, 32));
+        }
     connect(dxRibbonStatusBar1, &StatusPanels::panelDoubleClicked, this, &TForm2::onStatusPanelDoubleClicked);
     FormCreate();
 }
