@@ -97,12 +97,18 @@ SqlQuery::SqlQuery(DbConnection &connection, const QString &sql)
 SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
 {
     const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    // The driver sends a never-filled QString as NULL; text fields of the
+    // till's tables are NOT NULL, so text is always sent as text. An invalid
+    // QVariant still binds NULL on purpose.
+    QVariant bound = value;
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        bound = QVariant(QStringLiteral(""));
     for (auto &b : m_binds)
         if (b.first.compare(key, Qt::CaseInsensitive) == 0) {
-            b.second = value;
+            b.second = bound;
             return *this;
         }
-    m_binds.append({key, value});
+    m_binds.append({key, bound});
     return *this;
 }
 

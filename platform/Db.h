@@ -75,6 +75,8 @@ public:
     SqlQuery(SqlQuery &&) = default;
 
     /// Binds the named parameter `name` (with or without the leading colon).
+    /// Text is always sent as text (an empty QString too); an invalid
+    /// QVariant binds NULL.
     SqlQuery &bind(const QString &name, const QVariant &value);
     /// Runs the statement; throws DbError. Returns *this for chaining.
     SqlQuery &exec();

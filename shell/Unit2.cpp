@@ -1,9 +1,6 @@
 #include "shell/Unit2.h"
 
-#if __has_include("platform/DataGrid.h")
 #include "platform/DataGrid.h"
-#define ZZ_HAVE_GRID 1
-#endif
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -472,7 +469,6 @@ void TForm2::exportActiveGrid(bool excel)
                                    : Dialogs::saveFileName(QStringLiteral("Text"), QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
-#ifdef ZZ_HAVE_GRID
     QWidget *screen = cxPageControl1->activeScreen();
     auto *grid = screen ? screen->findChild<DataGrid *>(QStringLiteral("cxGrid1")) : nullptr;
     if (!grid)
@@ -481,7 +477,6 @@ void TForm2::exportActiveGrid(bool excel)
         grid->exportToXlsx(fileName);
     else
         grid->exportToText(fileName);
-#endif
 }
 
 void TForm2::ExcelExportClick() { exportActiveGrid(true); }

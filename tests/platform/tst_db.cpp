@@ -36,6 +36,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.value("nosuchfield"));
     }
 
+    void emptyTextIsTextAndInvalidIsNull()
+    {
+        TestDb::runSql(db, "CREATE TABLE notnull (a VARCHAR(10) NOT NULL, b VARCHAR(10) NULL);");
+        SqlQuery ins(*c, "insert into notnull (a, b) values (:a, :b)");
+        ins.bind("a", QString()).bind("b", QVariant()).exec();
+        SqlQuery q(*c, "select a, b is null from notnull");
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asString(0), QString(""));
+        QCOMPARE(q.asInteger(1), 1);
+    }
+
     void storedProcedureThenOtherQueries()
     {
         SqlQuery r = SqlQuery::callProcedure(*c, "p", {{"a", QString("x'y")}, {"b", 41}});

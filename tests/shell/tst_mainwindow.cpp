@@ -2,6 +2,8 @@
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
+#include "platform/DataGrid.h"
+#include "platform/DataSet.h"
 #include "platform/NavBar.h"
 #include "platform/Program.h"
 #include "platform/StatusPanels.h"
@@ -13,6 +15,8 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -138,6 +142,39 @@ private slots:
         QCOMPARE(dialogs.fileRequests.size(), 3);
         QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QString("xlsx"));
         QCOMPARE(dialogs.fileRequests[2].defaultSuffix, QString("txt"));
+    }
+
+    void exportsTheActiveScreensGrid()
+    {
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Grindur ehf.");
+        auto *screen = new QWidget;
+        screen->setWindowTitle("Listi");
+        auto *grid = new DataGrid(screen);
+        grid->setObjectName("cxGrid1");
+        DataSet data;
+        data.addField("nafn", QMetaType::QString, "Nafn");
+        data.addField("upphaed", QMetaType::Double, "Upphæð");
+        data.appendRow({QString("Þórður Ásgeirsson"), 1234.5});
+        data.appendRow({QString("Guðrún"), 10.0});
+        grid->setDataSet(data);
+        shell->form->OpenForm(screen);
+        const QString xlsx = shell->path("grid.xlsx");
+        const QString txt = shell->path("grid.txt");
+        dialogs.fileNext(xlsx);
+        shell->form->ExcelExportClick();
+        dialogs.fileNext(shell->path("grid")); // the suffix is added
+        shell->form->TextExportClick();
+        QVERIFY(QFileInfo(xlsx).size() > 0);
+        QFile text(txt);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(text.readAll());
+        QVERIFY(content.startsWith("Nafn\tUpphæð"));
+        QVERIFY(content.contains("Þórður Ásgeirsson"));
+        QProcess unzip;
+        unzip.start("unzip", {"-p", xlsx, "xl/sharedStrings.xml"});
+        QVERIFY(unzip.waitForFinished());
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains("Þórður Ásgeirsson"));
     }
 
     void logoutClosesEveryTabThenAsksAgain()
