@@ -20,7 +20,7 @@ SQL="mariadb --defaults-file=$DB_CNF"
 $SQL -e "CREATE DATABASE IF NOT EXISTS \`system\` CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;
          CREATE DATABASE IF NOT EXISTS m$COMPANY CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"
 $SQL system < db/system.sql
-$SQL system < db/demo/company-row.sql
+$SQL system < db/demo/system/company.sql
 $SQL "m$COMPANY" < db/company.sql
 for f in db/demo/[0-9]*.sql; do
   echo "Loading $f"
