@@ -2,7 +2,9 @@
 
 #include "platform/Format.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QVector>
 #include <cmath>
 
 namespace {
@@ -60,23 +62,71 @@ NumberSection parseSection(const QString &s)
     return out;
 }
 
+constexpr int MaxFastDecimals = 9;
+constexpr qint64 Pow10[MaxFastDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The digits of a value that is not negative: "." between thousands when
+// asked, "," before the decimals; halves away from zero. Built by hand, since
+// a grid formats every shown (and every filtered) cell.
 QString digitsOf(double absValue, const NumberSection &sec)
 {
-    const double r = Format::roundHalfAway(absValue, sec.maxDecimals);
-    QString s = QString::number(r, 'f', sec.maxDecimals);
-    QString whole = s;
-    QString frac;
-    const int dot = s.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        whole = s.left(dot);
-        frac = s.mid(dot + 1);
-        while (frac.size() > sec.minDecimals && frac.endsWith(QLatin1Char('0')))
-            frac.chop(1);
+    const int dec = sec.maxDecimals;
+    const double scaled = dec <= MaxFastDecimals ? absValue * double(Pow10[dec]) : 0.0;
+    if (dec > MaxFastDecimals || !(scaled < 9.0e15)) {
+        // Rare: very large values or many decimals.
+        const double r = Format::roundHalfAway(absValue, dec);
+        QString s = QString::number(r, 'f', dec);
+        QString whole = s;
+        QString frac;
+        const int dot = s.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            whole = s.left(dot);
+            frac = s.mid(dot + 1);
+            while (frac.size() > sec.minDecimals && frac.endsWith(QLatin1Char('0')))
+                frac.chop(1);
+        }
+        if (sec.grouping)
+            for (int i = whole.size() - 3; i > 0; i -= 3)
+                whole.insert(i, QLatin1Char('.'));
+        return frac.isEmpty() ? whole : whole + QLatin1Char(',') + frac;
     }
-    if (sec.grouping)
-        for (int i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char('.'));
-    return frac.isEmpty() ? whole : whole + QLatin1Char(',') + frac;
+    const qint64 n = qint64(std::floor(scaled + 0.5 + 1e-9));
+    qint64 whole = n / Pow10[dec];
+    qint64 frac = n % Pow10[dec];
+    char buf[48];
+    int len = 0;
+    char rev[24];
+    int digits = 0;
+    do {
+        rev[digits++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    for (int i = digits - 1; i >= 0; --i) {
+        buf[len++] = rev[i];
+        if (sec.grouping && i > 0 && i % 3 == 0)
+            buf[len++] = '.';
+    }
+    int shown = dec;
+    while (shown > sec.minDecimals && frac % 10 == 0) {
+        frac /= 10;
+        --shown;
+    }
+    if (shown > 0) {
+        buf[len++] = ',';
+        for (int i = shown - 1; i >= 0; --i)
+            buf[len + i] = char('0' + frac % 10), frac /= 10;
+        len += shown;
+    }
+    return QString::fromLatin1(buf, len);
+}
+
+// Whether `value` shows as zero with this many decimals.
+bool showsZero(double value, int decimals)
+{
+    const double a = std::fabs(value);
+    if (decimals <= MaxFastDecimals)
+        return std::floor(a * double(Pow10[decimals]) + 0.5 + 1e-9) == 0.0;
+    return Format::roundHalfAway(a, decimals) == 0.0;
 }
 
 } // namespace
@@ -101,18 +151,32 @@ QString number(double value, const QString &pattern)
 {
     if (pattern.isEmpty())
         return naturalNumber(value);
-    const QStringList parts = pattern.split(QLatin1Char(';'));
-    const NumberSection pos = parseSection(parts[0]);
+    // A grid formats the same pattern for every cell: parse it once.
+    struct Parsed {
+        QVector<NumberSection> sections;
+    };
+    static thread_local QHash<QString, Parsed> cache;
+    auto it = cache.constFind(pattern);
+    if (it == cache.constEnd()) {
+        Parsed p;
+        for (const QString &part : pattern.split(QLatin1Char(';')))
+            p.sections << parseSection(part);
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(pattern, p);
+    }
+    const QVector<NumberSection> &parts = it->sections;
+    const NumberSection &pos = parts[0];
     if (!pos.valid)
         return pos.prefix;
-    const double rounded = Format::roundHalfAway(value, pos.maxDecimals);
-    if (rounded == 0 && parts.size() > 2) {
-        const NumberSection zero = parseSection(parts[2]);
-        return zero.valid ? zero.prefix + digitsOf(0, zero) + zero.suffix : zero.prefix;
+    const bool zero = showsZero(value, pos.maxDecimals);
+    if (zero && parts.size() > 2) {
+        const NumberSection &z = parts[2];
+        return z.valid ? z.prefix + digitsOf(0, z) + z.suffix : z.prefix;
     }
-    if (value < 0 && rounded != 0) {
+    if (value < 0 && !zero) {
         if (parts.size() > 1) {
-            const NumberSection neg = parseSection(parts[1]);
+            const NumberSection &neg = parts[1];
             return neg.valid ? neg.prefix + digitsOf(-value, neg) + neg.suffix : neg.prefix;
         }
         return pos.prefix + QLatin1Char('-') + digitsOf(-value, pos) + pos.suffix;

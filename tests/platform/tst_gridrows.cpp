@@ -199,6 +199,10 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QTest::newRow("zero section") << 0.0 << "#,##0;-#,##0;núll" << "núll";
         QTest::newRow("natural") << 12.5 << "" << "12,5";
         QTest::newRow("tiny negative rounds to zero") << -0.2 << "#,##0" << "0";
+        QTest::newRow("binary half") << 2.675 << "#,##0.00" << "2,68";
+        QTest::newRow("half a cent") << 0.005 << "0.00" << "0,01";
+        QTest::newRow("large") << 123456789012.5 << "#,##0" << "123.456.789.013";
+        QTest::newRow("many decimals") << 1.0 / 3.0 << "0.000000000000" << "0,333333333333";
     }
     void numberFormats()
     {
