@@ -411,7 +411,6 @@ void DataGrid::setColumnVisible(const QString &name, bool visible)
 {
     const int i = requireColumn(name);
     m_model->updateColumn(i, [&](GridColumn &c) { c.visible = visible; });
-    m_layoutTouched = true;
     applyHeaderState();
 }
 
@@ -473,7 +472,6 @@ void DataGrid::moveColumn(const QString &name, int position)
     const int i = requireColumn(name);
     m_visualOrder.removeAll(m_model->column(i).name);
     m_visualOrder.insert(qBound(0, position, int(m_visualOrder.size())), m_model->column(i).name);
-    m_layoutTouched = true;
     applyHeaderState();
 }
 
@@ -544,7 +542,6 @@ void DataGrid::onSectionResized(int logical, int, int newSize)
     if (m_applyingHeader || newSize <= 0 || logical >= m_model->columnCount())
         return;
     m_model->updateColumn(logical, [&](GridColumn &c) { c.width = newSize; });
-    m_layoutTouched = true;
 }
 
 void DataGrid::onSectionMoved()
@@ -555,7 +552,6 @@ void DataGrid::onSectionMoved()
     m_visualOrder.clear();
     for (int v = 0; v < m_header->count(); ++v)
         m_visualOrder << m_model->column(m_header->logicalIndex(v)).name;
-    m_layoutTouched = true;
     updateGroupTextColumn();
 }
 
@@ -788,7 +784,6 @@ void DataGrid::setFilterState(const QString &state)
 
 void DataGrid::pushSort()
 {
-    m_layoutTouched = true;
     m_proxy->setSortKeys(m_sort);
     updateSortIndicator();
 }
@@ -830,7 +825,6 @@ void DataGrid::setGroupColumns(const QStringList &columns)
     QVector<int> indexes;
     for (const QString &c : columns)
         indexes << requireColumn(c);
-    m_layoutTouched = true;
     m_proxy->setGroupColumns(indexes);
 }
 

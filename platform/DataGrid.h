@@ -250,6 +250,5 @@ private:
     bool m_autoColumns = false;
     bool m_groupingAllowed = false;
     bool m_applyingHeader = false;
-    bool m_layoutTouched = false;
     int m_keepFocus = -1;
 };
