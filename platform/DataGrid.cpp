@@ -147,6 +147,7 @@ class GridTableView : public QTableView {
 public:
     using QTableView::QTableView;
     QString emptyText;
+    GridProxy *proxy = nullptr;
     void relayout() { updateGeometries(); }
 
 protected:
@@ -157,6 +158,58 @@ protected:
             QPainter p(viewport());
             p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
             p.drawText(viewport()->rect().adjusted(4, 12, -4, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText);
+        }
+        paintGroupRows();
+    }
+
+private:
+    // Group rows are drawn across the whole row: their text from the first
+    // shown column on, their summaries under their columns.
+    void paintGroupRows()
+    {
+        if (!proxy || proxy->groupColumns().isEmpty() || model()->rowCount() == 0)
+            return;
+        const int first = rowAt(0);
+        if (first < 0)
+            return;
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0)
+            last = model()->rowCount() - 1;
+        QHeaderView *h = horizontalHeader();
+        int x0 = 0;
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v))) {
+                x0 = h->sectionViewportPosition(h->logicalIndex(v));
+                break;
+            }
+        QPainter p(viewport());
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const QFontMetrics fm(bold);
+        for (int r = first; r <= last; ++r) {
+            if (!proxy->isGroupRow(r))
+                continue;
+            const QRect row(0, rowViewportPosition(r), viewport()->width(), rowHeight(r));
+            const bool selected = selectionModel() && selectionModel()->isRowSelected(r, QModelIndex());
+            p.fillRect(row, selected ? palette().highlight() : QBrush(QColor(0xEE, 0xEE, 0xEE)));
+            p.setPen(selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text));
+            int textRight = row.right();
+            for (int c = 0; c < model()->columnCount(); ++c) {
+                if (h->isSectionHidden(c))
+                    continue;
+                const QString s = proxy->groupSummaryText(r, c);
+                if (s.isEmpty())
+                    continue;
+                const QRect cell(h->sectionViewportPosition(c) + 4, row.y(), h->sectionSize(c) - 8, row.height());
+                p.drawText(cell, int(Qt::AlignRight | Qt::AlignVCenter), fm.elidedText(s, Qt::ElideRight, cell.width()));
+                if (cell.left() > x0)
+                    textRight = qMin(textRight, cell.left() - 8);
+            }
+            const QString marker = proxy->isCollapsed(r) ? QStringLiteral("\u25B8 ") : QStringLiteral("\u25BE ");
+            const int indent = 16 * qMax(0, proxy->groupLevel(r));
+            const QRect text(x0 + 4 + indent, row.y(), qMax(0, textRight - x0 - 4 - indent), row.height());
+            p.drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter), fm.elidedText(marker + proxy->groupText(r), Qt::ElideRight, text.width()));
         }
     }
 };
@@ -215,6 +268,7 @@ DataGrid::DataGrid(QWidget *parent)
     , m_proxy(new GridProxy(m_model, this))
 {
     m_view = new GridTableView(this);
+    m_view->proxy = m_proxy;
     m_header = new GridHeader(m_view);
     m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_proxy);
@@ -908,9 +962,17 @@ int DataGrid::measureColumn(int column) const
         return qMax(width, 24);
     const auto &rows = m_proxy->visibleRows();
     int measured = 0;
+    QFont bold = m_view->font();
+    bold.setBold(true);
+    const QFontMetrics gfm(bold);
     for (size_t i = 0; i < rows.size() && measured < BestFitSampleRows; ++i) {
-        if (rows[i] < 0)
+        if (rows[i] < 0) {
+            // A group row's summary under this column.
+            const QString s = m_proxy->groupSummaryText(int(i), column);
+            if (!s.isEmpty())
+                width = qMax(width, gfm.horizontalAdvance(s) + padding);
             continue;
+        }
         width = qMax(width, fm.horizontalAdvance(m_model->displayText(rows[i], column)) + padding);
         ++measured;
     }

@@ -412,6 +412,12 @@ private slots:
         QCOMPARE(shownIds(g), (QStringList{"#Breytt : ", "1004", "#Breytt : 31.12.2023", "1003",
                                            "#Breytt : 05.03.2024", "1002", "1001"}));
         QCOMPARE(g.proxy()->groupSummaryText(4, g.columnIndex(QStringLiteral("price"))), QStringLiteral("Samtals: 2.225"));
+        // Best fit makes room for the group summaries too.
+        g.setColumnWidth(QStringLiteral("price"), 20);
+        g.bestFit();
+        QFont bold = g.view()->font();
+        bold.setBold(true);
+        QVERIFY(g.columnWidth(QStringLiteral("price")) >= QFontMetrics(bold).horizontalAdvance(QStringLiteral("Samtals: 15.000")));
         QCOMPARE(g.focusedRow(), 0); // still the row focused before
         g.view()->setCurrentIndex(g.proxy()->index(0, 0));
         QCOMPARE(g.focusedRow(), -1); // a group row is no data row
