@@ -5,9 +5,9 @@
 // cost to transfer. For lists of many rows we stream the result instead: the
 // statement runs on a session of its own (a clone of the connection), and the
 // rows are read with the client library's unbuffered row calls straight into
-// the store. The library is the one Qt's driver already loaded; we look up the
-// few calls we need at run time, and when anything is not as expected we read
-// through Qt instead, which always works.
+// the store. We link the same client library (MariaDB Connector/C) that Qt's
+// driver uses, so the driver's connection handle is one of ours; when anything
+// is not as expected we read through Qt instead, which always works.
 
 #include "platform/Db.h"
 #include "platform/RowStore.h"
@@ -19,78 +19,13 @@
 #include <QUuid>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
+#include <mariadb/mysql.h>
 #include <type_traits>
 
 namespace {
 
-// The column description of the MariaDB/MySQL C client (MYSQL_FIELD), as far
-// as we read it.
-struct ClientField {
-    char *name;
-    char *org_name;
-    char *table;
-    char *org_table;
-    char *db;
-    char *catalog;
-    char *def;
-    unsigned long length;
-    unsigned long max_length;
-    unsigned int name_length;
-    unsigned int org_name_length;
-    unsigned int table_length;
-    unsigned int org_table_length;
-    unsigned int db_length;
-    unsigned int catalog_length;
-    unsigned int def_length;
-    unsigned int flags;
-    unsigned int decimals;
-    unsigned int charsetnr;
-    int type;
-    void *extension;
-};
-
-struct ClientApi {
-    int (*real_query)(void *, const char *, unsigned long) = nullptr;
-    void *(*use_result)(void *) = nullptr;
-    unsigned int (*field_count)(void *) = nullptr;
-    unsigned int (*num_fields)(void *) = nullptr;
-    char **(*fetch_row)(void *) = nullptr;
-    unsigned long *(*fetch_lengths)(void *) = nullptr;
-    ClientField *(*fetch_field_direct)(void *, unsigned int) = nullptr;
-    void (*free_result)(void *) = nullptr;
-    unsigned int (*err_no)(void *) = nullptr;
-    const char *(*error)(void *) = nullptr;
-    bool ok = false;
-};
-
-const ClientApi &clientApi()
-{
-    static const ClientApi api = [] {
-        ClientApi a;
-        // The driver plugin has loaded the library already; NOLOAD hands us
-        // that same instance, whose connection structures the driver made.
-        void *lib = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            lib = dlopen("libmysqlclient.so.21", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            return a;
-        auto get = [lib](auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        a.ok = get(a.real_query, "mysql_real_query") && get(a.use_result, "mysql_use_result")
-            && get(a.field_count, "mysql_field_count") && get(a.num_fields, "mysql_num_fields")
-            && get(a.fetch_row, "mysql_fetch_row") && get(a.fetch_lengths, "mysql_fetch_lengths")
-            && get(a.fetch_field_direct, "mysql_fetch_field_direct") && get(a.free_result, "mysql_free_result")
-            && get(a.err_no, "mysql_errno") && get(a.error, "mysql_error");
-        return a;
-    }();
-    return api;
-}
-
 // Column types of the client protocol.
-bool storeTypeOf(const ClientField &f, RowStore::Type *type)
+bool storeTypeOf(const MYSQL_FIELD &f, RowStore::Type *type)
 {
     constexpr unsigned int binaryCharset = 63;
     switch (f.type) {
@@ -225,7 +160,7 @@ public:
     StreamSession &operator=(const StreamSession &) = delete;
 
     /// The client library's connection handle; nullptr when not usable.
-    void *handle() const
+    MYSQL *handle() const
     {
         if (!m_open)
             return nullptr;
@@ -233,7 +168,7 @@ public:
         const char *type = h.typeName();
         if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
             return nullptr;
-        return *static_cast<void *const *>(h.constData());
+        return *static_cast<MYSQL *const *>(h.constData());
     }
 
 private:
@@ -243,12 +178,11 @@ private:
 
 // Frees (and so drains) an unbuffered result however the read ends.
 struct ResultGuard {
-    const ClientApi &api;
-    void *result;
+    MYSQL_RES *result;
     ~ResultGuard()
     {
         if (result)
-            api.free_result(result);
+            mysql_free_result(result);
     }
 };
 
@@ -265,35 +199,33 @@ void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(
 
 bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
 {
-    const ClientApi &api = clientApi();
-    if (!api.ok || !m_connection->database().driverName().startsWith(QLatin1String("QM")))
+    if (!m_connection->database().driverName().startsWith(QLatin1String("QM")))
         return false;
     QString sql;
     if (!withNumericParameters(m_sql, m_binds, &sql))
         return false;
     StreamSession session(m_connection->database());
-    void *mysql = session.handle();
+    MYSQL *mysql = session.handle();
     if (!mysql)
         return false;
 
     const QByteArray text = sql.toUtf8();
-    if (api.real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
-    ResultGuard guard{api, api.use_result(mysql)};
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+    ResultGuard guard{mysql_use_result(mysql)};
     RowStore store;
     if (!guard.result) {
-        if (api.field_count(mysql) != 0 || api.err_no(mysql) != 0)
-            throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
+        if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
+            throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
         into = std::move(store); // a statement without rows
         return true;
     }
-    const unsigned int columns = api.num_fields(guard.result);
+    const unsigned int columns = mysql_num_fields(guard.result);
     for (unsigned int i = 0; i < columns; ++i) {
-        const ClientField *f = api.fetch_field_direct(guard.result, i);
+        const MYSQL_FIELD *f = mysql_fetch_field_direct(guard.result, i);
         RowStore::Type type;
-        // A description that does not read as expected means another client
-        // library layout: read through Qt instead.
-        if (!f || !f->name || std::strlen(f->name) != f->name_length || !storeTypeOf(*f, &type))
+        // A column type we do not know: read through Qt instead.
+        if (!f || !f->name || !storeTypeOf(*f, &type))
             return false;
         store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
     }
@@ -303,14 +235,14 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
     for (;;) {
         if (block && rows % block == 0 && beforeBlock)
             beforeBlock(rows);
-        char **row = api.fetch_row(guard.result);
+        MYSQL_ROW row = mysql_fetch_row(guard.result);
         if (!row)
             break;
-        store.appendRaw(row, api.fetch_lengths(guard.result));
+        store.appendRaw(row, mysql_fetch_lengths(guard.result));
         ++rows;
     }
-    if (api.err_no(mysql) != 0)
-        throw DbError(QString::fromUtf8(api.error(mysql)), int(api.err_no(mysql)));
+    if (mysql_errno(mysql) != 0)
+        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
     m_executed = true;
     into = std::move(store);
     return true;
