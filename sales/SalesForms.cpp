@@ -1,7 +1,9 @@
 #include "sales/SalesForms.h"
 
+#include "sales/UQ_Bokunarblad.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesForms()
 {
+    ScreenRegistry::add(QStringLiteral("TQ_Bokunarblad"), [] { return new TQ_Bokunarblad; });
 }

@@ -2,6 +2,9 @@
 
 #include "platform/Format.h"
 #include "sales/UEndOfDayV1.h"
+#include "sales/UQ_Bokunarblad.h"
+#include "shell/Unit2.h"
+#include "shell/uCurrentCompanyInfo.h"
 
 TEndOfDayReports::TEndOfDayReports(DbConnection &dbConnection)
     : _dbConnection(dbConnection)
@@ -47,4 +50,48 @@ QString TEndOfDayReports::ExportToHTML(const TEndOfDayV1 &EndOfDayV1) const
         + QStringLiteral(" </tr> ");
     html += QStringLiteral("</table>");
     return html;
+}
+
+TQ_Bokunarblad *TEndOfDayReports::PopulateReport(const TEndOfDayV1 &EndOfDayV1) const
+{
+    TQ_Bokunarblad *report = Q_Bokunarblad();
+    auto label = [report](const char *name) { return report->element<ReportLabel>(QLatin1String(name)); };
+
+    label("QRLCity")->setEnabled(false);
+
+    const TCurrentCompanyInfo *company = Form2 ? Form2->CurrentCompanyInfo.get() : nullptr;
+    label("QRLCompanyName")->setText(company ? company->Name : QString());
+    label("QRLAddress")->setText(company ? company->Address : QString());
+    label("QRLPostCode")->setText(company ? company->PostCode : QString());
+
+    if (EndOfDayV1.ReportType == tSingle) {
+        label("QRLHeading")->setText(QStringLiteral("Uppgjör númer: Z") + EndOfDayV1.ID);
+        label("QRLTill")->setText(QStringLiteral("Kassi nr: ") + QString::number(EndOfDayV1.tillno));
+        label("QRLDate")->setText(QStringLiteral("Uppgjör dags. : ")
+                                  + EndOfDayV1.date.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        label("QRLDate")->setEnabled(true);
+    } else {
+        label("QRLHeading")->setText(QStringLiteral("Tímabil : ") + Format::date(EndOfDayV1.DateFrom)
+                                     + QStringLiteral(" til ") + Format::date(EndOfDayV1.DateTo));
+        label("QRLTill")->setText(QString());
+        label("QRLDate")->setEnabled(false);
+    }
+
+    report->Lines = EndOfDayV1.DataSetEndOfDay();
+    report->setDataSet(&report->Lines);
+    return report;
+}
+
+void TEndOfDayReports::ExportInvoiceToPrinter(const TEndOfDayV1 &EndOfDayV1, bool DirectToPrinter) const
+{
+    const ReportDocument doc = PopulateReport(EndOfDayV1)->prepare();
+    if (DirectToPrinter)
+        doc.preview(Form2);
+    else
+        doc.print();
+}
+
+void TEndOfDayReports::ExportInvoiceToPDF(const TEndOfDayV1 &EndOfDayV1, const QString &FileName) const
+{
+    PopulateReport(EndOfDayV1)->toPdf(FileName);
 }

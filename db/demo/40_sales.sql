@@ -12,12 +12,14 @@
 --     a few returns (negative quantities) and credit invoices
 --   * payments in cash, debit and credit card, Netgíró, a few part-paid with a
 --     gift certificate; totals and VAT per class computed from the lines
+-- Payment types (`greidsluform`): 3 is cash, the type to which the booking
+-- sheet adds the change money; 7 is a sale on account.
 -- The receipts are left open (`isLokid` 0); the demo Z reports close them.
 
 INSERT INTO greidsluform (id, Nafn) VALUES
- (1,'Peningar'),
+ (1,'Kreditkort'),
  (2,'Debetkort'),
- (3,'Kreditkort'),
+ (3,'Peningar'),
  (4,'Gjafabréf'),
  (5,'Inneign'),
  (6,'Netgíró'),
@@ -138,14 +140,14 @@ SELECT k.date, k.id, p.type, '', '',
        CASE p.type
          WHEN 2 THEN CONCAT('Debetkort ****', LPAD(CRC32(CONCAT('card', k.id)) % 10000, 4, '0'),
                             ' Heimild ', LPAD(CRC32(CONCAT('auth', k.id)) % 1000000, 6, '0'))
-         WHEN 3 THEN CONCAT(ELT(1 + CRC32(CONCAT('brand', k.id)) % 2, 'VISA', 'Mastercard'), ' ****',
+         WHEN 1 THEN CONCAT(ELT(1 + CRC32(CONCAT('brand', k.id)) % 2, 'VISA', 'Mastercard'), ' ****',
                             LPAD(CRC32(CONCAT('card', k.id)) % 10000, 4, '0'),
                             ' Heimild ', LPAD(CRC32(CONCAT('auth', k.id)) % 1000000, 6, '0'))
          ELSE '' END
 FROM kvittanir k
 JOIN (SELECT k3.id,
              CASE WHEN k3.isReikningur = 1 THEN 7
-                  ELSE ELT(1 + CRC32(CONCAT('pay', k3.id)) % 20, 1,1,1,2,2,2,2,2,2,2,2,3,3,3,3,3,3,6,6,2) END AS type,
+                  ELSE ELT(1 + CRC32(CONCAT('pay', k3.id)) % 20, 3,3,3,2,2,2,2,2,2,2,2,1,1,1,1,1,1,6,6,2) END AS type,
              (k3.isReikningur = 0 AND k3.sum * k3.HAfslattur > 8000 AND CRC32(CONCAT('gift', k3.id)) % 12 = 0) AS gift
       FROM kvittanir k3) p ON p.id = k.id
 ORDER BY k.id;

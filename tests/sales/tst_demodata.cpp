@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "platform/Db.h"
+#include "sales/UEndOfDayV1.h"
 #include "sales/UInvoice.h"
 #include "sales/UTempInvoice.h"
 
@@ -58,7 +59,9 @@ private slots:
         m_db = QStringLiteral("m") + TestDb::createCompany(QStringLiteral("Sýnifyrirtæki ehf."));
         m_conn = TestDb::connect(m_db);
         const QDir demo(TestDb::sourceDir() + QStringLiteral("/db/demo"));
-        const QStringList files = demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        // As the demo script: the numbered files, in name order (company-row.sql
+        // belongs to the `system` database).
+        const QStringList files = demo.entryList({QStringLiteral("[0-9]*.sql")}, QDir::Files, QDir::Name);
         QVERIFY(files.contains(QStringLiteral("30_customers.sql")));
         QVERIFY(files.contains(QStringLiteral("40_sales.sql")));
         QVERIFY(files.contains(QStringLiteral("50_workorders.sql")));
@@ -164,6 +167,52 @@ private slots:
             "inner join customers on customers.id = reikningur.custid "
             "where reikningur.date between '2026-12-01 00:00:00' and '2026-12-17 23:59:59' "
             "and kvittanir_greidsla.greidslu_nr = 7")) >= 10);
+    }
+
+    void paymentTypes()
+    {
+        // The booking sheet adds the change money to type 3; 7 is on account.
+        SqlQuery q(*m_conn, QStringLiteral("select id, Nafn from greidsluform where id in (3, 7) order by id"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asString(1), QStringLiteral("Peningar"));
+        QVERIFY(q.next());
+        QCOMPARE(q.asString(1), QStringLiteral("Reikningur"));
+        // Card slips only on card payments.
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir_greidsla where greidslu_nr in (3, 7) and slip <> ''")), 0.0);
+        QVERIFY(number(QStringLiteral("select count(*) from kvittanir_greidsla where greidslu_nr = 1 and slip like 'VISA%'")) >= 10);
+    }
+
+    void zReportsBalanceOnTheBookingSheet()
+    {
+        QVERIFY(number(QStringLiteral("select count(*) from uppgjor")) >= 100);
+        QVERIFY(number(QStringLiteral("select count(*) from uppgjor where skiptimynt_talid > 0")) >= 50);
+        QCOMPARE(number(QStringLiteral("select count(*) from kvittanir where isLokid = 0 and date < '2026-12-17'")), 0.0);
+
+        SqlQuery q(*m_conn, QStringLiteral("select u.id, u.skiptimynt_talid, coalesce(g.Greidsla_talid, 0) "
+                                           "from uppgjor u left join uppgjor_greidsla g on g.ZNumer = u.id "
+                                           "and g.Greidsla_Tegund = 3 where u.id % 11 = 1 order by u.id"));
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            TEndOfDayV1 sheet(*m_conn);
+            sheet.loadEndOfDayFromID(q.asString(0));
+            QCOMPARE(sheet.SumDebet(), sheet.SumKredit());
+            // The cash line is the counted cash with the change money put back.
+            qint64 cash = 0;
+            for (const TEndOfDayV1Lines &l : sheet.EndOfDayLines)
+                if (l.Text == QStringLiteral("Peningar"))
+                    cash = l.Debet - l.Kredit;
+            QCOMPARE(cash, q.asLargeInt(1) + q.asLargeInt(2));
+            ++n;
+        }
+        QVERIFY(n >= 10);
+
+        // A two-month period over all tills balances too.
+        TEndOfDayV1 period(*m_conn);
+        period.loadEndOfDayFromDates(QDateTime(QDate(2026, 9, 1), QTime()), QDateTime(QDate(2026, 10, 31), QTime()));
+        QVERIFY(period.SumDebet() > 1000000);
+        QCOMPARE(period.SumDebet(), period.SumKredit());
     }
 
     void workOrdersAndAgreements()
