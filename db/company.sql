@@ -349,6 +349,25 @@ CREATE TABLE IF NOT EXISTS reikninga_faerslur (
   KEY ix_reikninga_faerslur_cust_id (cust_id, dags)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
+-- Deliveries to the branches of customers marked `utibu` = 1: the branch a
+-- sale went to, and the branches' names and addresses (the invoice prints
+-- the branch instead of the customer's own address).
+CREATE TABLE IF NOT EXISTS dry_pantanir (
+  id      INT NOT NULL AUTO_INCREMENT,
+  kvittid INT NOT NULL DEFAULT 0,
+  utibu   INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_dry_pantanir_kvittid (kvittid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS dry_utibu (
+  id    INT NOT NULL AUTO_INCREMENT,
+  name  VARCHAR(150) NOT NULL DEFAULT '',
+  addr1 VARCHAR(150) NOT NULL DEFAULT '',
+  Addr2 VARCHAR(150) NOT NULL DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
 -- ---------------------------------------------------------------------------
 -- Pending sales documents: project work ("W", "V"), service agreements ("P"),
 -- work orders, their status history and the work-order statuses
