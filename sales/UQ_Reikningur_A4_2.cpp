@@ -3,7 +3,7 @@
 #include "platform/FormLoader.h"
 #include "shell/Unit2.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 
 TQ_Reikningur_A4_2::TQ_Reikningur_A4_2(QWidget *parent)
@@ -17,18 +17,28 @@ TQ_Reikningur_A4_2::TQ_Reikningur_A4_2(QWidget *parent)
     setDataSet(&m_lines);
 }
 
+namespace {
+
+QPointer<TQ_Reikningur_A4_2> ownInstance;
+
+void freeOwnInstance() { delete ownInstance.data(); }
+
+} // namespace
+
 TQ_Reikningur_A4_2 *TQ_Reikningur_A4_2::instance()
 {
     if (Form2)
         if (auto *shared = qobject_cast<TQ_Reikningur_A4_2 *>(Form2->startupForm(QStringLiteral("TQ_Reikningur_A4_2"))))
             return shared;
-    static QPointer<TQ_Reikningur_A4_2> own;
-    if (!own) {
-        own = new TQ_Reikningur_A4_2;
-        if (qApp)
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, own.data(), &QObject::deleteLater);
+    if (!ownInstance) {
+        ownInstance = new TQ_Reikningur_A4_2;
+        static bool registered = false;
+        if (!registered) {
+            qAddPostRoutine(freeOwnInstance);
+            registered = true;
+        }
     }
-    return own;
+    return ownInstance;
 }
 
 void TQ_Reikningur_A4_2::setLines(DataSet lines)
