@@ -3,8 +3,10 @@
 #include "platform/Dialogs.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -18,6 +20,10 @@ ReportPreview::ReportPreview(const ReportDocument &document, QWidget *parent)
     m_printer->setPageOrientation(document.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
 
     m_dialog = new QPrintPreviewDialog(m_printer.get(), parent);
+    // Where no window manager applies "maximised" (a bare X server), the
+    // dialog would open at its small natural size: give it the screen first.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        m_dialog->setGeometry(screen->availableGeometry());
     m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
     QObject::connect(m_dialog, &QPrintPreviewDialog::paintRequested, m_dialog, [this](QPrinter *printer) {
         try {

@@ -122,6 +122,7 @@ void TF_CustomerInvoices::GetInvoices()
     q.fetchAll(*rows);
     m_result = rows;
     cxGrid1->setRows(m_result);
+    cxGrid1->bestFit();
     cxGrid1DBTableViewInvoicesSelectionChanged();
 }
 

@@ -12,7 +12,8 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD" --target ZuziduZovozi
 
 RUN=$(mktemp -d /tmp/zzdemo.XXXXXX)
-trap '"$ROOT/scripts/db-stop.sh" "$RUN"' EXIT
+# The server's values live in $RUN/db, where db-start.sh put them.
+trap '"$ROOT/scripts/db-stop.sh" "$RUN/db"; rm -rf "$RUN"' EXIT
 ./scripts/db-start.sh "$RUN/db"
 . "$RUN/db/env"
 COMPANY=6502871239
