@@ -463,3 +463,38 @@ CREATE TABLE IF NOT EXISTS options (
   Value      VARCHAR(255) NOT NULL DEFAULT '',
   KEY ix_options_type (OptionType, Ctrl2)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Sales journal
+-- ---------------------------------------------------------------------------
+-- TodaySales(datefrom, dateto): the sales stamped from `datefrom` up to, not
+-- including, `dateto`, one row per sale, oldest first. `sum` is what the
+-- customer paid (the lines' total after the whole-receipt discount, as the Z
+-- report counts it); `textiPayment` names the sale's payment types in the
+-- order paid; a salesperson the staff table does not know is shown by the
+-- name on the sale. The sales journal binds these columns by name.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE TodaySales(IN datefrom DATETIME, IN dateto DATETIME)
+BEGIN
+  SELECT k.date,
+         k.Sma_SEQ,
+         COALESCE(NULLIF((SELECT s.fullnafn FROM solumenn s WHERE s.name = k.salesperson ORDER BY s.id LIMIT 1), ''),
+                  k.salesperson) AS fullnafn,
+         COALESCE((SELECT GROUP_CONCAT(COALESCE(f.Nafn, g.greidslu_nr) ORDER BY g.id SEPARATOR ', ')
+                   FROM kvittanir_greidsla g LEFT JOIN greidsluform f ON f.id = g.greidslu_nr
+                   WHERE g.kvittun_nr = k.id), '') AS textiPayment,
+         k.sum * k.HAfslattur AS sum,
+         k.isLokid,
+         COALESCE(NULLIF(c.ssn, ''), k.customer) AS Kennitala,
+         k.NrKassa,
+         k.salesperson,
+         k.isReikningur,
+         COALESCE(c.name, '') AS Nafn,
+         COALESCE((SELECT s.name FROM solumenn s WHERE s.name = k.salesperson ORDER BY s.id LIMIT 1),
+                  k.salesperson) AS salespersonname
+  FROM kvittanir k
+  LEFT JOIN customers c ON c.id = k.customer
+  WHERE k.date >= datefrom AND k.date < dateto
+  ORDER BY k.date, k.id;
+END$$
+DELIMITER ;

@@ -1,10 +1,15 @@
 #include "TestShell.h"
 
+#include "DialogRecorder.h"
 #include "TestDb.h"
 #include "platform/IniFile.h"
+#include "shell/U_Login.h"
 #include "shell/u_PortalIniFile.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 namespace TestShell {
 
@@ -64,6 +69,23 @@ std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QSt
     }
     shell->form = createMainWindow(shell->folder.path(), QStringLiteral("test.ini"));
     return shell;
+}
+
+void showSignedIn(Shell &shell)
+{
+    TestDb::runSql(shell.database, QStringLiteral(
+        "INSERT INTO solumenn (name, fullnafn, passw, adgangur) SELECT 'profun', 'Prófun Prófsdóttir', '97531', 3 "
+        "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM solumenn WHERE passw = '97531');"));
+    bool signedIn = false;
+    whenModal([&signedIn](QDialog *dlg) {
+        if (auto *login = qobject_cast<TF_Login *>(dlg)) {
+            login->ePassw->setText(QStringLiteral("97531"));
+            login->Button11Click();
+            signedIn = login->LoginOK;
+        }
+    });
+    shell.form->show();
+    (void)QTest::qWaitFor([&] { return signedIn && !QApplication::activeModalWidget(); }, 5000);
 }
 
 } // namespace TestShell

@@ -34,6 +34,11 @@ void writeSettings(const QString &fileName, const QMap<QString, QString> &values
 std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QString> &overrides = {},
                              const QString &menuJson = QString());
 
+/// Shows the main window and signs in through its till-password dialog as a
+/// staff member of access level 3 (added to the company when missing), so
+/// docked screens are shown as in the program.
+void showSignedIn(Shell &shell);
+
 /// A main window on an existing program folder (for start-up tests).
 std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile);
 

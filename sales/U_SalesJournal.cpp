@@ -1,0 +1,191 @@
+#include "sales/U_SalesJournal.h"
+
+#include "platform/Clock.h"
+#include "platform/DataGrid.h"
+#include "platform/Db.h"
+#include "platform/FormLoader.h"
+#include "platform/Format.h"
+#include "platform/RowStore.h"
+#include "shell/Unit2.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <stdexcept>
+
+namespace {
+
+// The rows come from the company database's procedure, called with the two
+// bounds of the range (see db/company.sql).
+const char *const kProcedure = "TodaySales";
+
+const char *const kMoney = ",0. kr;-,0. kr";
+
+template <class T> T *part(QWidget *form, const char *name)
+{
+    T *found = form->findChild<T *>(QLatin1String(name));
+    if (!found)
+        throw std::runtime_error(std::string("The layout U_SalesJournal has no ") + name);
+    return found;
+}
+
+} // namespace
+
+TF_SalesJournal::TF_SalesJournal(QWidget *parent)
+    : QWidget(parent)
+{
+    FormLoader::load(this, QStringLiteral("U_SalesJournal"));
+    cxDateEdit1 = part<QDateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = part<QDateEdit>(this, "cxDateEdit2");
+    cxButton1 = part<QPushButton>(this, "cxButton1");
+    cxButton2 = part<QPushButton>(this, "cxButton2");
+    cxGrid1 = part<DataGrid>(this, "cxGrid1");
+
+    DataGrid &g = *cxGrid1;
+    g.addColumn(QStringLiteral("date"), QStringLiteral("Dagseting"));
+    g.setColumnDisplayFormat(QStringLiteral("date"), QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    g.setColumnGroupInterval(QStringLiteral("date"), GroupInterval::Hour);
+    g.addColumn(QStringLiteral("Sma_SEQ"), QStringLiteral("Kvittun nr"));
+    g.addColumn(QStringLiteral("fullnafn"), QStringLiteral("Sölumaður"));
+    g.addColumn(QStringLiteral("textiPayment"), QStringLiteral("Greiðslumáti"));
+    g.addColumn(QStringLiteral("sum"), QStringLiteral("Samtals"));
+    g.setColumnDisplayFormat(QStringLiteral("sum"), QLatin1String(kMoney));
+    g.addColumn(QStringLiteral("isLokid"), QStringLiteral("Uppgjör nr"));
+    g.addColumn(QStringLiteral("Kennitala"));
+    g.addColumn(QStringLiteral("NrKassa"), QStringLiteral("Kassi"));
+    for (const char *hidden : {"salesperson", "isReikningur", "Nafn", "salespersonname"}) {
+        g.addColumn(QLatin1String(hidden));
+        g.setColumnVisible(QLatin1String(hidden), false);
+    }
+    g.setSort(QStringLiteral("date"), Qt::DescendingOrder);
+    g.addFooterSummary(QStringLiteral("sum"), SummaryKind::Sum, QString(), QLatin1String(kMoney));
+    g.addGroupSummary(QStringLiteral("sum"), SummaryKind::Sum, QStringLiteral("Samtals"), QLatin1String(kMoney));
+    g.setGroupingAllowed(true);
+
+    // Today's sales: from today 00:00 up to tomorrow 00:00.
+    const QDate today = Clock::today();
+    cxDateEdit1->setDate(today);
+    cxDateEdit2->setDate(today.addDays(1));
+}
+
+TF_SalesJournal::~TF_SalesJournal() = default;
+
+const QStringList &TF_SalesJournal::requiredColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("date"),        QStringLiteral("Sma_SEQ"),      QStringLiteral("fullnafn"),
+        QStringLiteral("textiPayment"), QStringLiteral("sum"),         QStringLiteral("isLokid"),
+        QStringLiteral("Kennitala"),   QStringLiteral("NrKassa"),      QStringLiteral("salesperson"),
+        QStringLiteral("isReikningur"), QStringLiteral("Nafn"),        QStringLiteral("salespersonname")};
+    return columns;
+}
+
+void TF_SalesJournal::GetData(const QDateTime &datefrom, const QDateTime &dateto)
+{
+    cxDateEdit1->setDate(datefrom.date());
+    cxDateEdit2->setDate(dateto.date());
+
+    // A failed fetch leaves the grid empty, not showing the last result.
+    m_rows.reset();
+    cxGrid1->clearRows();
+
+    SqlQuery q = SqlQuery::callProcedure(*Form2->LocalDBConnection, QLatin1String(kProcedure),
+                                         {{QStringLiteral("datefrom"), datefrom}, {QStringLiteral("dateto"), dateto}});
+    auto rows = std::make_shared<RowStore>();
+    q.fetchAll(*rows);
+    for (const QString &column : requiredColumns())
+        if (rows->columnIndex(column) < 0)
+            throw std::runtime_error(
+                QStringLiteral("Söludagbók: %1 skilar ekki dálkinum \"%2\".").arg(QLatin1String(kProcedure), column).toStdString());
+    m_rows = std::move(rows);
+    applyFilter();
+    if (cxGrid1->rowCount() > 0)
+        cxGrid1->setFocusedRow(cxGrid1->rowCount() - 1);
+}
+
+void TF_SalesJournal::setFilter(const QString &filter)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\w+)\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
+    const QRegularExpressionMatch m = form.match(filter);
+    if (!m.hasMatch())
+        throw std::invalid_argument("A journal filter is field='value'");
+    m_filter = filter;
+    m_filterField = m.captured(1);
+    m_filterValue = m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (m_filtered)
+        applyFilter();
+}
+
+void TF_SalesJournal::setFiltered(bool filtered)
+{
+    m_filtered = filtered;
+    applyFilter();
+}
+
+void TF_SalesJournal::applyFilter()
+{
+    if (!m_rows) {
+        cxGrid1->clearRows();
+        return;
+    }
+    const int column = m_filterField.isEmpty() ? -1 : m_rows->columnIndex(m_filterField);
+    if (!m_filtered || m_filterField.isEmpty()) {
+        cxGrid1->setRows(m_rows);
+        cxGrid1->bestFit();
+        return;
+    }
+    if (column < 0)
+        throw std::runtime_error(
+            QStringLiteral("Söludagbók: dálkurinn \"%1\" er ekki til.").arg(m_filterField).toStdString());
+
+    // Numbers compare as numbers ("42" = "42.0"), text as written.
+    const RowStore::Type type = m_rows->column(column).type;
+    const bool numeric = type == RowStore::Type::Integer || type == RowStore::Type::Float;
+    bool valueIsNumber = false;
+    const double number = m_filterValue.toDouble(&valueIsNumber);
+
+    RowStore passing;
+    for (int c = 0; c < m_rows->columnCount(); ++c)
+        passing.addColumn(m_rows->column(c).name, m_rows->column(c).type, m_rows->column(c).displayLabel);
+    QVector<QVariant> values(m_rows->columnCount());
+    for (int r = 0; r < m_rows->rowCount(); ++r) {
+        const bool match = numeric ? (valueIsNumber && !m_rows->isNull(r, column) && m_rows->number(r, column) == number)
+                                   : m_rows->text(r, column) == m_filterValue;
+        if (!match)
+            continue;
+        for (int c = 0; c < m_rows->columnCount(); ++c)
+            values[c] = m_rows->value(r, c);
+        passing.appendRow(values);
+    }
+    cxGrid1->setRows(std::move(passing));
+    cxGrid1->bestFit();
+}
+
+void TF_SalesJournal::cxButton1Click()
+{
+    m_filtered = false;
+    GetData(Format::dayStart(cxDateEdit1->date()), Format::dayStart(cxDateEdit2->date()));
+}
+
+void TF_SalesJournal::cxButton2Click()
+{
+    close();
+}
+
+void TF_SalesJournal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TF_SalesJournal::FormShow()
+{
+    // A caller that filled the screen through GetData keeps its rows.
+    if (isOpen())
+        return;
+    GetData(Format::dayStart(cxDateEdit1->date()), Format::dayStart(cxDateEdit2->date()));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The sales journal "Söludagbók": the sales of a date-time range, one row per
+// sale, from the company database's procedure TodaySales. Opened by the main
+// window with today's sales, by the sales analytics for its range and by the
+// Z-report list for one Z report (GetData and a filter on `isLokid`).
+
+#include <QWidget>
+#include <memory>
+
+class DataGrid;
+class QDateEdit;
+class QDateTime;
+class QPushButton;
+class QShowEvent;
+class RowStore;
+
+class TF_SalesJournal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_SalesJournal(QWidget *parent = nullptr);
+    ~TF_SalesJournal() override;
+
+    /// The columns the screen binds by name; TodaySales must return them all.
+    static const QStringList &requiredColumns();
+
+    // Components of the layout.
+    QDateEdit *cxDateEdit1 = nullptr; // "Frá :"
+    QDateEdit *cxDateEdit2 = nullptr; // "Til :"
+    QPushButton *cxButton1 = nullptr; // "Sækja"
+    QPushButton *cxButton2 = nullptr; // "Loka"
+    DataGrid *cxGrid1 = nullptr;
+
+    /// Shows the sales from `datefrom` up to (not including) `dateto`, time
+    /// parts as given; the date fields take the two days. Throws DbError
+    /// when the procedure fails and std::runtime_error when its result lacks
+    /// a column the screen needs; the grid is left empty then.
+    void GetData(const QDateTime &datefrom, const QDateTime &dateto);
+
+    /// A filter on the fetched rows, kept on this side: "field='value'"
+    /// (a quote inside the value doubled). Throws std::invalid_argument
+    /// for any other form.
+    void setFilter(const QString &filter);
+    QString filter() const { return m_filter; }
+    /// Switches the filter on or off; the grid shows the rows that pass.
+    void setFiltered(bool filtered);
+    bool filtered() const { return m_filtered; }
+
+    /// True once rows were fetched (by GetData or on show).
+    bool isOpen() const { return m_rows != nullptr; }
+
+public slots:
+    void cxButton1Click();
+    void cxButton2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void applyFilter();
+
+    std::shared_ptr<const RowStore> m_rows; // every row fetched
+    QString m_filter;
+    QString m_filterField;
+    QString m_filterValue;
+    bool m_filtered = false;
+    bool m_shown = false;
+};
