@@ -10,6 +10,7 @@
 // the client, peak memory under 300 MB, a filter under 100 ms. The exit code
 // is 1 when a goal is missed.
 
+#include "BenchServer.h"
 #include "TestDb.h"
 #include "TestShell.h"
 
@@ -34,30 +35,6 @@ namespace {
 
 constexpr int Items = 100000;
 constexpr int Runs = 3;
-
-QString sourceDir() { return TestDb::sourceDir(); }
-
-// The private server, stopped however the benchmark ends.
-struct Server {
-    QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
-    bool started = false;
-    bool start()
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/db-start.sh"), dir.path()});
-        p.waitForFinished(120000);
-        started = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (started)
-            qputenv("ZZ_TEST_DB_ENV", (dir.path() + QStringLiteral("/env")).toUtf8());
-        return started;
-    }
-    ~Server()
-    {
-        if (started)
-            QProcess::execute(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/db-stop.sh"), dir.path(), QStringLiteral("--keep")});
-    }
-};
 
 QString dataSql()
 {
@@ -147,7 +124,7 @@ int main(int argc, char *argv[])
                          },
                          [](const Dialogs::FileRequest &) { return QString(); }});
 
-    Server server;
+    BenchServer server;
     std::printf("Starting a private MariaDB server...\n");
     if (!server.start()) {
         std::fprintf(stderr, "The server did not start\n");
