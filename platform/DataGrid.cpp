@@ -9,12 +9,15 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <algorithm>
@@ -148,9 +151,30 @@ public:
     using QTableView::QTableView;
     QString emptyText;
     GridProxy *proxy = nullptr;
+    /// Enter outside an editor; true when the grid used it.
+    std::function<bool()> onEnter;
+    std::function<void()> onDelete;
     void relayout() { updateGeometries(); }
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    bool startEdit(const QModelIndex &index) { return QTableView::edit(index, AllEditTriggers, nullptr); }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isEditing() && event->modifiers() == Qt::NoModifier) {
+            if (event->key() == Qt::Key_Delete && onDelete) {
+                onDelete();
+                event->accept();
+                return;
+            }
+            if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onEnter && onEnter()) {
+                event->accept();
+                return;
+            }
+        }
+        QTableView::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         QTableView::paintEvent(event);
@@ -212,6 +236,120 @@ private:
             p.drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter), fm.elidedText(marker + proxy->groupText(r), Qt::ElideRight, text.width()));
         }
     }
+};
+
+// ---------------------------------------------------------------------------
+// Cell editors: a text box (the shown text) or a PickBox over the column's
+// pick list. Nothing is written unless the user changed the text or picked a
+// row; Enter commits and moves on to the next cell.
+
+class GridEditDelegate : public QStyledItemDelegate {
+public:
+    explicit GridEditDelegate(DataGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    QWidget *openEditor() const { return m_open; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const GridColumn &c = m_grid->m_model->column(index.column());
+        QWidget *editor = nullptr;
+        if (c.editor == CellEditor::Pick) {
+            auto *box = new PickBox(parent);
+            if (const DataGrid::PickSetup *pick = m_grid->pickSetup(index.column())) {
+                box->setList(pick->rows, pick->keyField, pick->keyField);
+                box->setListColumns(pick->columns);
+                box->setDropDownWidth(pick->dropDownWidth);
+                box->setDropDownResizable(true);
+            }
+            auto *self = const_cast<GridEditDelegate *>(this);
+            connect(box, &PickBox::picked, self, [self, box] {
+                box->setProperty("zzPicked", true);
+                emit self->commitData(box);
+                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            });
+            // The list opens as soon as the cell is entered.
+            QTimer::singleShot(0, box, [box] {
+                if (box->isVisible() && !box->isPopupVisible())
+                    box->showPopup();
+            });
+            editor = box;
+        } else {
+            auto *line = new QLineEdit(parent);
+            line->setFrame(false);
+            const bool right = c.editor == CellEditor::Currency || m_grid->m_model->isNumeric(index.column());
+            line->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            editor = line;
+        }
+        editor->setAutoFillBackground(true);
+        m_open = editor;
+        return editor;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (m_open == editor)
+            m_open = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<PickBox *>(editor)) {
+            box->setKey(index.data(Qt::EditRole));
+            if (box->currentRow() < 0)
+                box->lineEdit()->setText(index.data(Qt::DisplayRole).toString());
+            box->lineEdit()->selectAll();
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            line->setText(text);
+            line->setProperty("zzInitial", text);
+            line->selectAll();
+        }
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<PickBox *>(editor)) {
+            if (box->property("zzPicked").toBool()) {
+                box->setProperty("zzPicked", false);
+                model->setData(index, box->key(), Qt::EditRole);
+            }
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            if (line->text() != line->property("zzInitial").toString()) {
+                line->setProperty("zzInitial", line->text());
+                model->setData(index, line->text(), Qt::EditRole);
+            }
+        }
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->focusNextCell();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DataGrid *m_grid;
+    mutable QPointer<QWidget> m_open;
 };
 
 // ---------------------------------------------------------------------------
@@ -280,6 +418,15 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_delegate = new GridEditDelegate(this);
+    m_view->setItemDelegate(m_delegate);
+    m_view->onDelete = [this] { emit deleteRequested(focusedRow()); };
+    m_view->onEnter = [this] {
+        if (m_view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            return false;
+        focusNextCell();
+        return true;
+    };
 
     m_footer = new GridFooter(this, m_view, m_proxy);
     m_footer->hide();
@@ -322,6 +469,15 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit focusedRowChanged(current.isValid() ? m_proxy->sourceRow(current.row()) : -1); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChanged(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { openPickEditorLater(current); });
+    // Reported once the editor has closed and the focus has moved on, so the
+    // screen may give the grid new rows from its handler.
+    connect(m_proxy, &GridProxy::cellCommitted, this, [this](int row, int column, const QVariant &value) {
+        const QString name = m_model->column(column).name;
+        QMetaObject::invokeMethod(this, [this, row, name, value] { emit cellEdited(row, name, value); },
+                                  Qt::QueuedConnection);
+    });
 }
 
 DataGrid::~DataGrid()
@@ -1092,6 +1248,136 @@ QVector<GridExportColumn> DataGrid::exportColumns() const
 
 void DataGrid::exportToXlsx(const QString &path) { GridExport::toXlsx(*m_proxy, exportColumns(), path); }
 void DataGrid::exportToText(const QString &path) { GridExport::toText(*m_proxy, exportColumns(), path); }
+
+// ---- Editing -----------------------------------------------------------------
+
+void DataGrid::updateEditTriggers()
+{
+    bool editable = false;
+    for (const auto &c : m_model->columns())
+        editable = editable || c.editor != CellEditor::None;
+    m_view->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::setColumnEditor(const QString &name, CellEditor editor)
+{
+    m_model->updateColumn(requireColumn(name), [&](GridColumn &c) { c.editor = editor; });
+    updateEditTriggers();
+}
+
+CellEditor DataGrid::columnEditor(const QString &name) const { return m_model->column(requireColumn(name)).editor; }
+
+void DataGrid::setColumnPickList(const QString &name, const DataSet &rows, const QString &keyField,
+                                 const QVector<PickBox::Column> &columns, int dropDownWidth)
+{
+    const int i = requireColumn(name);
+    if (rows.fieldIndex(keyField) < 0)
+        throw std::out_of_range(QStringLiteral("The pick list has no field %1").arg(keyField).toStdString());
+    m_picks.insert(m_model->column(i).name.toCaseFolded(), PickSetup{rows, keyField, columns, dropDownWidth});
+    setColumnEditor(name, CellEditor::Pick);
+}
+
+const DataGrid::PickSetup *DataGrid::pickSetup(int column) const
+{
+    const auto it = m_picks.constFind(m_model->column(column).name.toCaseFolded());
+    return it == m_picks.constEnd() ? nullptr : &it.value();
+}
+
+void DataGrid::setNewItemRowVisible(bool visible) { m_proxy->setNewItemRow(visible); }
+bool DataGrid::newItemRowVisible() const { return m_proxy->hasNewItemRow(); }
+
+bool DataGrid::isNewItemRowFocused() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() && m_proxy->isNewItemRow(current.row());
+}
+
+void DataGrid::focusNewItemRow(const QString &column)
+{
+    const int row = m_proxy->newItemProxyRow();
+    if (row < 0)
+        return;
+    const QModelIndex index = m_proxy->index(row, requireColumn(column));
+    m_view->setFocus();
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    editFocusedCell();
+}
+
+void DataGrid::setFocusedCell(int row, const QString &column)
+{
+    const int c = requireColumn(column);
+    if (row < 0 || row >= rowCount()) {
+        m_view->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_proxy->mapFromSource(m_model->index(row, c));
+    if (!index.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+QString DataGrid::focusedColumn() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? m_model->column(current.column()).name : QString();
+}
+
+bool DataGrid::editFocusedCell()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !(m_proxy->flags(current) & Qt::ItemIsEditable))
+        return false;
+    if (m_view->isEditing())
+        return cellEditor() != nullptr;
+    return m_view->startEdit(current);
+}
+
+QWidget *DataGrid::cellEditor() const { return m_delegate->openEditor(); }
+
+void DataGrid::focusNextCell()
+{
+    const QModelIndex current = m_view->currentIndex();
+    const QStringList shown = visibleColumns();
+    if (!current.isValid() || shown.isEmpty())
+        return;
+    const int pos = int(shown.indexOf(m_model->column(current.column()).name));
+    int row = current.row();
+    QString column;
+    if (pos >= 0 && pos + 1 < shown.size()) {
+        column = shown[pos + 1];
+    } else {
+        do
+            ++row;
+        while (row < m_proxy->rowCount() && m_proxy->isGroupRow(row));
+        if (row >= m_proxy->rowCount())
+            return;
+        column = shown.first();
+    }
+    const QModelIndex next = m_proxy->index(row, m_model->columnIndex(column));
+    m_view->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(next);
+}
+
+void DataGrid::openPickEditorLater(const QModelIndex &index)
+{
+    if (!index.isValid() || m_model->column(index.column()).editor != CellEditor::Pick || !m_view->hasFocus())
+        return;
+    const QPersistentModelIndex wanted(index);
+    QTimer::singleShot(0, this, [this, wanted] {
+        if (wanted.isValid() && m_view->currentIndex() == wanted && !m_view->isEditing() && m_view->hasFocus())
+            m_view->startEdit(wanted);
+    });
+}
+
+void DataGrid::setColumnAutoWidth(bool on)
+{
+    m_columnAutoWidth = on;
+    m_header->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
 
 // ---- Parts -----------------------------------------------------------------
 

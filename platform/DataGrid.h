@@ -32,14 +32,22 @@
 //  - Export of what the grid shows to XLSX and to tab-separated text
 //    (GridExport.h); the main window's "Excel" and "Text" buttons call
 //    exportToXlsx/exportToText on the active screen's "cxGrid1".
+//  - Editing where a screen asks for it: columns edited in a text box or by
+//    picking a key from a drop-down list (PickBox), an empty new-item row
+//    after the last row, Enter moving to the next cell. The grid stores no
+//    edit: it reports it (cellEdited, after the editor has closed) and the
+//    screen changes its own data and gives the grid new rows. The Delete key
+//    is reported too (deleteRequested).
 //
 // Row numbers in this API are rows of the data (source rows, 0-based, in the
 // order the rows were given), not positions on screen.
 
 #include "platform/GridExport.h"
 #include "platform/GridModel.h"
+#include "platform/PickBox.h"
 #include "platform/RowStore.h"
 
+#include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QTimer>
@@ -49,6 +57,7 @@
 #include <memory>
 
 class DataSet;
+class GridEditDelegate;
 class GridFooter;
 class GridHeader;
 class GridTableView;
@@ -206,6 +215,38 @@ public:
     void exportToXlsx(const QString &path);
     void exportToText(const QString &path);
 
+    // ---- Editing -------------------------------------------------------
+    /// Lets the user edit a column's cells (CellEditor::None: read-only).
+    void setColumnEditor(const QString &name, CellEditor editor);
+    CellEditor columnEditor(const QString &name) const;
+    /// Makes a column's cells picked from a drop-down list over `rows`: the
+    /// value entered is the picked row's `keyField`. The list shows
+    /// `columns`, is `dropDownWidth` pixels wide (-1: the cell's width) and
+    /// can be resized; it opens as soon as the cell is entered.
+    void setColumnPickList(const QString &name, const DataSet &rows, const QString &keyField,
+                           const QVector<PickBox::Column> &columns, int dropDownWidth = -1);
+    /// An empty row after the last one for entering a new row; edits in it
+    /// are reported with row -1.
+    void setNewItemRowVisible(bool visible);
+    bool newItemRowVisible() const;
+    bool isNewItemRowFocused() const;
+    /// Focuses the new-item row at `column` and opens the cell's editor.
+    void focusNewItemRow(const QString &column);
+    /// Focuses a cell of data row `row` (-1 clears the focus).
+    void setFocusedCell(int row, const QString &column);
+    /// The column of the focused cell ("" when there is none).
+    QString focusedColumn() const;
+    /// Opens the editor of the focused cell; false when it cannot be edited.
+    bool editFocusedCell();
+    /// The open cell editor (a QLineEdit or a PickBox); nullptr when none.
+    QWidget *cellEditor() const;
+    /// Moves the focus to the next shown cell, at the end of a row to the
+    /// first cell of the next row.
+    void focusNextCell();
+    /// Columns share the grid's width instead of scrolling sideways.
+    void setColumnAutoWidth(bool on);
+    bool columnAutoWidth() const { return m_columnAutoWidth; }
+
     // ---- Parts -----------------------------------------------------------
     QTableView *view() const;
     GridModel *model() const { return m_model; }
@@ -220,6 +261,12 @@ signals:
     /// The filter was applied (after the delay or at once).
     void filterApplied();
     void rowsLoaded();
+    /// The user entered `value` in a cell of data row `row` (-1: the
+    /// new-item row). Reported after the editor has closed.
+    void cellEdited(int row, const QString &column, const QVariant &value);
+    /// Delete was pressed in the grid outside an editor; `row` is the
+    /// focused data row (-1: none, or the new-item row).
+    void deleteRequested(int row);
 
 private:
     int requireColumn(const QString &name) const;
@@ -237,6 +284,18 @@ private:
     void pushSort();
     int measureColumn(int column) const;
     QVector<GridExportColumn> exportColumns() const;
+    void updateEditTriggers();
+    void openPickEditorLater(const QModelIndex &index);
+
+    friend class GridEditDelegate;
+    struct PickSetup {
+        DataSet rows;
+        QString keyField;
+        QVector<PickBox::Column> columns;
+        int dropDownWidth = -1;
+    };
+    /// The pick list of a column (nullptr when it has none).
+    const PickSetup *pickSetup(int column) const;
 
     GridModel *m_model;
     GridProxy *m_proxy;
@@ -251,4 +310,7 @@ private:
     bool m_groupingAllowed = false;
     bool m_applyingHeader = false;
     int m_keepFocus = -1;
+    GridEditDelegate *m_delegate;
+    QHash<QString, PickSetup> m_picks; // by column name, case folded
+    bool m_columnAutoWidth = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/Format.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace Format {
@@ -58,5 +60,34 @@ QString dateTime(const QDateTime &dt)
 
 QDateTime dayStart(const QDate &d) { return d.startOfDay(); }
 QDateTime dayAfter(const QDate &d) { return d.addDays(1).startOfDay(); }
+
+double parseNumber(const QString &text, bool *ok)
+{
+    static const QRegularExpression icelandic(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d*)(?:,(\\d*))?$"));
+    static const QRegularExpression point(QStringLiteral("^([+-]?)(\\d*)\\.(\\d+)$"));
+    const QString t = text.trimmed();
+    QString sign, whole, fraction;
+    QRegularExpressionMatch m = icelandic.match(t);
+    if (!m.hasMatch())
+        m = point.match(t);
+    if (m.hasMatch()) {
+        sign = m.captured(1);
+        whole = m.captured(2).remove(QLatin1Char('.'));
+        fraction = m.captured(3);
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    bool converted = false;
+    const double value = QString(sign + (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.')
+                                 + (fraction.isEmpty() ? QStringLiteral("0") : fraction))
+                             .toDouble(&converted);
+    converted = converted && std::isfinite(value);
+    if (ok)
+        *ok = converted;
+    return converted ? value : 0;
+}
 
 } // namespace Format

@@ -13,6 +13,11 @@ double roundHalfAway(double value, int decimals = 0);
 QString amount(double value);
 /// "#,##0.00": two decimals with "," as decimal separator and "." between thousands.
 QString amount2(double value);
+/// A number typed by the user, in the Icelandic form: "," before decimals
+/// and "." between thousands ("1.234,5"); a single "." before other than
+/// three digits is taken as a decimal point ("2.5"). `ok` is false (and the
+/// result 0) for anything else, empty text included.
+double parseNumber(const QString &text, bool *ok = nullptr);
 /// "dd.mm.yyyy"; an invalid or zero date gives "".
 QString date(const QDate &d);
 QString date(const QDateTime &dt);

@@ -254,7 +254,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_columns[index.column()].editor != CellEditor::None)
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 // ---------------------------------------------------------------------------
@@ -625,24 +628,32 @@ int GridProxy::sourceRow(int proxyRow) const
 
 int GridProxy::groupLevel(int proxyRow) const
 {
+    if (!isGroupRow(proxyRow))
+        return -1;
     const int v = m_visible[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].level : -1;
 }
 
 QString GridProxy::groupText(int proxyRow) const
 {
+    if (!isGroupRow(proxyRow))
+        return QString();
     const int v = m_visible[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].text : QString();
 }
 
 bool GridProxy::isCollapsed(int proxyRow) const
 {
+    if (!isGroupRow(proxyRow))
+        return false;
     const int v = m_visible[size_t(proxyRow)];
     return v < 0 && m_collapsed.contains(m_groups[size_t(-v - 1)].path);
 }
 
 void GridProxy::setCollapsed(int proxyRow, bool collapsed)
 {
+    if (!isGroupRow(proxyRow))
+        return;
     const int v = m_visible[size_t(proxyRow)];
     if (v >= 0)
         return;
@@ -742,7 +753,19 @@ QModelIndex GridProxy::index(int row, int column, const QModelIndex &parent) con
 }
 
 QModelIndex GridProxy::parent(const QModelIndex &) const { return QModelIndex(); }
-int GridProxy::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_visible.size()); }
+int GridProxy::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size()) + (m_newItemRow ? 1 : 0);
+}
+
+void GridProxy::setNewItemRow(bool on)
+{
+    if (on == m_newItemRow)
+        return;
+    beginResetModel();
+    m_newItemRow = on;
+    endResetModel();
+}
 int GridProxy::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_model->columnCount(); }
 
 QModelIndex GridProxy::mapToSource(const QModelIndex &proxyIndex) const
@@ -773,6 +796,16 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
+    if (isNewItemRow(index.row())) {
+        switch (role) {
+        case Qt::BackgroundRole:
+            return QBrush(QColor(0xF4, 0xF7, 0xFB));
+        case GroupRowRole:
+            return false;
+        default:
+            return QVariant();
+        }
+    }
     const int v = m_visible[size_t(index.row())];
     if (v >= 0)
         return role == GroupRowRole ? QVariant(false) : m_model->data(m_model->index(v, index.column()), role);
@@ -806,7 +839,18 @@ Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (!isGroupRow(index.row()) && m_model->column(index.column()).editor != CellEditor::None)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    emit cellCommitted(sourceRow(index.row()), index.column(), value);
+    return true;
 }
 
 QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int role) const

@@ -31,6 +31,11 @@ enum class GroupInterval { Value, Hour, Day, Month, Year };
 /// A summary in the footer or in group rows.
 enum class SummaryKind { None, Count, Sum, Min, Max, Average };
 
+/// How the user edits a cell of a column: not at all, in a text box (the
+/// shown text; Currency right-aligned in the display format), or by picking
+/// a key from a drop-down list (DataGrid::setColumnPickList).
+enum class CellEditor { None, Text, Currency, Pick };
+
 struct GridColumn {
     enum class Kind { Field, Lookup, Calculated };
 
@@ -54,6 +59,9 @@ struct GridColumn {
     /// Takes part in the filter row.
     bool filterable = true;
     GroupInterval groupInterval = GroupInterval::Value;
+    /// Editable columns hand what the user enters to the screen (the grid
+    /// keeps showing its rows until it is given new ones).
+    CellEditor editor = CellEditor::None;
     /// Turns a value into its shown text (e.g. 1 -> "POST"); optional.
     std::function<QString(const QVariant &value)> textOf;
 
@@ -159,7 +167,10 @@ public:
     QString footerText(int index) const;
 
     // Rows.
-    bool isGroupRow(int proxyRow) const { return m_visible[size_t(proxyRow)] < 0; }
+    bool isGroupRow(int proxyRow) const
+    {
+        return proxyRow >= 0 && size_t(proxyRow) < m_visible.size() && m_visible[size_t(proxyRow)] < 0;
+    }
     int sourceRow(int proxyRow) const;
     int groupLevel(int proxyRow) const;
     QString groupText(int proxyRow) const;
@@ -199,11 +210,25 @@ public:
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    /// Every cell edits itself (the new-item row has no source cell).
+    QModelIndex buddy(const QModelIndex &index) const override { return index; }
+    /// Stores nothing: reports the edit with cellCommitted.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// An empty row after the last one, where the user enters a new row.
+    void setNewItemRow(bool on);
+    bool hasNewItemRow() const { return m_newItemRow; }
+    bool isNewItemRow(int proxyRow) const { return m_newItemRow && proxyRow == int(m_visible.size()); }
+    /// The view row of the new-item row (-1 when there is none).
+    int newItemProxyRow() const { return m_newItemRow ? int(m_visible.size()) : -1; }
 
 signals:
     /// The rows that pass (or their order) changed; summaries are new.
     void rowsRebuilt();
+    /// The user committed an edit of a cell: its data row (-1: the new-item
+    /// row), its column and the value entered.
+    void cellCommitted(int sourceRow, int column, const QVariant &value);
 
 private:
     struct KeyColumn; // sort keys of one column
@@ -229,6 +254,7 @@ private:
     QVector<GridSummary> m_footer;
     QVector<GridSummary> m_groupSummaries;
     QSet<QString> m_collapsed;
+    bool m_newItemRow = false;
 
     std::vector<int> m_sortedAll; // all source rows in view order (empty: store order)
     std::vector<int> m_ordered;   // rows passing the filter, in view order

@@ -3,6 +3,7 @@
 #include "platform/DataGrid.h"
 #include "platform/FormLoader.h"
 #include "platform/NavBar.h"
+#include "platform/PickBox.h"
 #include "platform/Report.h"
 #include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
@@ -15,6 +16,7 @@ void registerAll()
     FormLoader::registerClass(QStringLiteral("TabHost"), [](QWidget *p) { return new TabHost(p); });
     FormLoader::registerClass(QStringLiteral("StatusPanels"), [](QWidget *p) { return new StatusPanels(p); });
     FormLoader::registerClass(QStringLiteral("DataGrid"), [](QWidget *p) { return new DataGrid(p); });
+    FormLoader::registerClass(QStringLiteral("PickBox"), [](QWidget *p) { return new PickBox(p); });
     // Report layouts: bands and the elements on them.
     FormLoader::registerClass(QStringLiteral("ReportBand"), [](QWidget *p) { return new ReportBand(p); });
     FormLoader::registerClass(QStringLiteral("ReportLabel"), [](QWidget *p) { return new ReportLabel(p); });

@@ -26,6 +26,42 @@ private slots:
         QCOMPARE(Format::amount2(1234.565), QString("1.234,57"));
         QCOMPARE(Format::amount2(-0.5), QString("-0,50"));
     }
+    // Numbers typed by users: Icelandic separators, a lone decimal point,
+    // and everything else refused.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "2" << true << 2.0;
+        QTest::newRow("spaces around") << " 50 " << true << 50.0;
+        QTest::newRow("decimal comma") << "2,5" << true << 2.5;
+        QTest::newRow("thousands") << "1.000" << true << 1000.0;
+        QTest::newRow("thousands and decimals") << "1.234.567,25" << true << 1234567.25;
+        QTest::newRow("decimal point") << "2.5" << true << 2.5;
+        QTest::newRow("point before four digits") << "1.2345" << true << 1.2345;
+        QTest::newRow("negative") << "-3" << true << -3.0;
+        QTest::newRow("leading comma") << ",5" << true << 0.5;
+        QTest::newRow("trailing comma") << "7," << true << 7.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("sign only") << "-" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("digits and letters") << "12a" << false << 0.0;
+        QTest::newRow("exponent") << "1e5" << false << 0.0;
+        QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+        QTest::newRow("bad grouping with comma") << "1.23,5" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        bool ok = !valid;
+        QCOMPARE(Format::parseNumber(text, &ok), value);
+        QCOMPARE(ok, valid);
+    }
+
     void dates()
     {
         QCOMPARE(Format::date(QDate(2026, 2, 3)), QString("03.02.2026"));

@@ -1,0 +1,389 @@
+#include "KeyInput.h"
+#include "TestMain.h"
+#include "platform/DataGrid.h"
+#include "platform/DataSet.h"
+#include "platform/PickBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// Editing in the data grid (text boxes, picking from a list, the new-item
+// row, Enter and Delete) and the PickBox on its own. Keys go to the widget
+// that has the keyboard focus, as they do for a user.
+
+namespace {
+
+DataSet lines()
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("sku"), QMetaType::QString);
+    ds.addField(QStringLiteral("name"), QMetaType::QString);
+    ds.addField(QStringLiteral("qty"), QMetaType::Double);
+    ds.addField(QStringLiteral("price"), QMetaType::Double);
+    ds.appendRow({QStringLiteral("1001"), QStringLiteral("Kaffi"), 2.0, 1500.0});
+    ds.appendRow({QStringLiteral("1002"), QStringLiteral("Te"), 1.5, 990.0});
+    return ds;
+}
+
+DataSet catalogue()
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("id"), QMetaType::QString);
+    ds.addField(QStringLiteral("name"), QMetaType::QString);
+    ds.appendRow({QStringLiteral("1001"), QStringLiteral("Kaffi")});
+    ds.appendRow({QStringLiteral("1002"), QStringLiteral("Te")});
+    ds.appendRow({QStringLiteral("2001"), QStringLiteral("Kaffibolli")});
+    ds.appendRow({QStringLiteral("3001"), QStringLiteral("Þurrkur")});
+    return ds;
+}
+
+using KeyInput::type;
+
+void key(Qt::Key k) { KeyInput::press(k); }
+
+struct Host {
+    QWidget window;
+    DataGrid *grid;
+    explicit Host(bool editable = true)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        grid = new DataGrid(&window);
+        layout->addWidget(grid);
+        grid->addColumn(QStringLiteral("sku"), QStringLiteral("Vörunr"));
+        grid->addColumn(QStringLiteral("name"), QStringLiteral("Heiti"));
+        grid->addColumn(QStringLiteral("qty"), QStringLiteral("Magn"));
+        grid->addColumn(QStringLiteral("price"), QStringLiteral("Verð"));
+        grid->setColumnDisplayFormat(QStringLiteral("price"), QStringLiteral("#,##0"));
+        if (editable) {
+            grid->setColumnEditor(QStringLiteral("qty"), CellEditor::Text);
+            grid->setColumnEditor(QStringLiteral("price"), CellEditor::Currency);
+            grid->setColumnPickList(QStringLiteral("sku"), catalogue(), QStringLiteral("id"),
+                                    {{QStringLiteral("id"), QStringLiteral("Vörunr"), 60},
+                                     {QStringLiteral("name"), QStringLiteral("Vöruheiti"), -1, 150}},
+                                    450);
+            grid->setNewItemRowVisible(true);
+        }
+        grid->setDataSet(lines());
+        window.resize(700, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
+};
+
+} // namespace
+
+class TestGridEdit : public QObject {
+    Q_OBJECT
+private slots:
+    // Typing over a cell opens its text box with what was typed; Enter
+    // reports the text once the editor has closed, moves to the next cell,
+    // and the grid itself keeps showing its rows.
+    void typedTextIsReportedAndEnterMovesOn()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        // What the screen sees when the edit reaches it.
+        bool editorGone = false;
+        QString focusThen;
+        connect(h.grid, &DataGrid::cellEdited, this, [&] {
+            editorGone = !h.grid->cellEditor();
+            focusThen = h.grid->focusedColumn();
+        });
+        h.grid->setFocusedCell(1, QStringLiteral("qty"));
+        h.grid->view()->setFocus();
+        type(QStringLiteral("7"));
+        QVERIFY(qobject_cast<QLineEdit *>(h.grid->cellEditor()));
+        type(QStringLiteral("5"));
+        QCOMPARE(qobject_cast<QLineEdit *>(h.grid->cellEditor())->text(), QStringLiteral("75"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(edited.count(), 1);
+        QVERIFY(editorGone);
+        QCOMPARE(focusThen, QStringLiteral("price"));
+        QCOMPARE(edited[0][0].toInt(), 1);
+        QCOMPARE(edited[0][1].toString(), QStringLiteral("qty"));
+        QCOMPARE(edited[0][2].toString(), QStringLiteral("75"));
+        QVERIFY(!h.grid->cellEditor());
+        QCOMPARE(h.grid->focusedRow(), 1);
+        QCOMPARE(h.grid->focusedColumn(), QStringLiteral("price"));
+        QCOMPARE(h.grid->displayText(1, QStringLiteral("qty")), QStringLiteral("1,5"));
+    }
+
+    // An editor left as it was, or left with Escape, reports nothing.
+    void unchangedOrEscapedReportsNothing()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        h.grid->setFocusedCell(0, QStringLiteral("price"));
+        h.grid->view()->setFocus();
+        QVERIFY(h.grid->editFocusedCell());
+        auto *line = qobject_cast<QLineEdit *>(h.grid->cellEditor());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("1.500")); // the shown form
+        QVERIFY(line->alignment() & Qt::AlignRight);
+        key(Qt::Key_Return);
+        QCOMPARE(h.grid->focusedRow(), 1); // the last column: on to the next row
+        QCOMPARE(h.grid->focusedColumn(), QStringLiteral("sku"));
+        QTest::qWait(20);
+
+        h.grid->setFocusedCell(0, QStringLiteral("qty"));
+        h.grid->view()->setFocus();
+        type(QStringLiteral("9"));
+        key(Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(!h.grid->cellEditor());
+        QCOMPARE(edited.count(), 0);
+    }
+
+    // Leaving an edited cell with the mouse commits it as well.
+    void clickingAwayCommits()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        h.grid->setFocusedCell(0, QStringLiteral("qty"));
+        h.grid->view()->setFocus();
+        type(QStringLiteral("3"));
+        QTableView *v = h.grid->view();
+        const QModelIndex other = v->model()->index(1, 1);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(other).center());
+        QTRY_COMPARE(edited.count(), 1);
+        QCOMPARE(edited[0][0].toInt(), 0);
+        QCOMPARE(edited[0][2].toString(), QStringLiteral("3"));
+    }
+
+    // Columns without an editor cannot be edited; a read-only grid opens no
+    // editor and Enter does not move.
+    void readOnlyCells()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        h.grid->setFocusedCell(0, QStringLiteral("name"));
+        h.grid->view()->setFocus();
+        QVERIFY(!h.grid->editFocusedCell());
+        type(QStringLiteral("x"));
+        QVERIFY(!h.grid->cellEditor());
+
+        Host ro(false);
+        QVERIFY(ro.ready());
+        ro.grid->setFocusedCell(0, QStringLiteral("qty"));
+        ro.grid->view()->setFocus();
+        type(QStringLiteral("4"));
+        QVERIFY(!ro.grid->cellEditor());
+        key(Qt::Key_Return);
+        QCOMPARE(ro.grid->focusedColumn(), QStringLiteral("qty"));
+        QCOMPARE(ro.grid->view()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // The new-item row: one more row in the view, no data row, edits in it
+    // reported with row -1; the rows, counts and footer know nothing of it.
+    void newItemRow()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        h.grid->addFooterSummary(QStringLiteral("qty"), SummaryKind::Sum);
+        QCOMPARE(h.grid->view()->model()->rowCount(), 3);
+        QCOMPARE(h.grid->rowCount(), 2);
+        QCOMPARE(h.grid->filteredRowCount(), 2);
+        QCOMPARE(h.grid->footerValue(QStringLiteral("qty")).toDouble(), 3.5);
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        h.grid->focusNewItemRow(QStringLiteral("qty"));
+        QVERIFY(h.grid->isNewItemRowFocused());
+        QCOMPARE(h.grid->focusedRow(), -1);
+        auto *line = qobject_cast<QLineEdit *>(h.grid->cellEditor());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        type(QStringLiteral("4"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(edited.count(), 1);
+        QCOMPARE(edited[0][0].toInt(), -1);
+
+        // Without data rows the new-item row is still there.
+        DataSet empty = lines();
+        empty.clearRows();
+        h.grid->setDataSet(empty);
+        QCOMPARE(h.grid->view()->model()->rowCount(), 1);
+        QCOMPARE(h.grid->rowCount(), 0);
+        QCOMPARE(h.grid->footerValue(QStringLiteral("qty")).toDouble(), 0.0);
+    }
+
+    // Picking: the list opens as soon as the cell is entered, typing narrows
+    // it to the rows holding the text in any column (letter case ignored),
+    // Enter picks and the key is reported.
+    void pickFromTheList()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        h.grid->focusNewItemRow(QStringLiteral("sku"));
+        auto *box = qobject_cast<PickBox *>(h.grid->cellEditor());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isPopupVisible());
+        QVERIFY(box->listView()->window()->width() == 450);
+        QCOMPARE(box->shownKeys().size(), 4);
+        type(QStringLiteral("KAF"));
+        QCOMPARE(box->shownKeys(), (QVariantList{QStringLiteral("1001"), QStringLiteral("2001")}));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QVERIFY(!box->isPopupVisible());
+        QTRY_COMPARE(edited.count(), 1);
+        QCOMPARE(edited[0][0].toInt(), -1);
+        QCOMPARE(edited[0][1].toString(), QStringLiteral("sku"));
+        QCOMPARE(edited[0][2].toString(), QStringLiteral("2001"));
+        QTRY_VERIFY(!h.grid->cellEditor());
+    }
+
+    // A click on a row of the open list picks it; Escape closes the list
+    // without a choice and then leaves the cell unchanged.
+    void pickByClickAndEscape()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy edited(h.grid, &DataGrid::cellEdited);
+        h.grid->focusNewItemRow(QStringLiteral("sku"));
+        auto *box = qobject_cast<PickBox *>(h.grid->cellEditor());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isPopupVisible());
+        key(Qt::Key_Escape);
+        QVERIFY(!box->isPopupVisible());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!h.grid->cellEditor());
+        QTest::qWait(20);
+        QCOMPARE(edited.count(), 0);
+
+        h.grid->focusNewItemRow(QStringLiteral("sku"));
+        box = qobject_cast<PickBox *>(h.grid->cellEditor());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isPopupVisible());
+        QTableView *list = box->listView();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(3, 1)).center());
+        QTRY_COMPARE(edited.count(), 1);
+        QCOMPARE(edited[0][2].toString(), QStringLiteral("3001"));
+    }
+
+    // Moving onto a picking cell of a data row opens its list with the
+    // row's key chosen.
+    void enteringAPickCellOpensTheList()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        h.grid->setFocusedCell(1, QStringLiteral("name"));
+        h.grid->view()->setFocus();
+        QTest::keyClick(h.grid->view(), Qt::Key_Left);
+        QTRY_VERIFY(qobject_cast<PickBox *>(h.grid->cellEditor()));
+        auto *box = qobject_cast<PickBox *>(h.grid->cellEditor());
+        QTRY_VERIFY(box->isPopupVisible());
+        QCOMPARE(box->key().toString(), QStringLiteral("1002"));
+        QCOMPARE(box->text(), QStringLiteral("1002"));
+    }
+
+    // Delete outside an editor reports the focused row; inside one it
+    // belongs to the editor.
+    void deleteKey()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        QSignalSpy deleted(h.grid, &DataGrid::deleteRequested);
+        h.grid->setFocusedCell(1, QStringLiteral("name"));
+        h.grid->view()->setFocus();
+        key(Qt::Key_Delete);
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted[0][0].toInt(), 1);
+
+        h.grid->setFocusedCell(0, QStringLiteral("qty"));
+        QVERIFY(h.grid->editFocusedCell());
+        key(Qt::Key_Delete);
+        QCOMPARE(deleted.count(), 1);
+    }
+
+    // Enter outside an editor moves along the row, then to the next row.
+    void enterMovesAlong()
+    {
+        Host h;
+        QVERIFY(h.ready());
+        h.grid->setFocusedCell(0, QStringLiteral("name"));
+        h.grid->view()->setFocus();
+        key(Qt::Key_Return);
+        QCOMPARE(h.grid->focusedColumn(), QStringLiteral("qty"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(h.grid->focusedRow(), 1);
+        QCOMPARE(h.grid->focusedColumn(), QStringLiteral("sku"));
+    }
+
+    // Columns fitted to the width share it and leave no sideways scrolling.
+    void columnAutoWidth()
+    {
+        Host h(false);
+        QVERIFY(h.ready());
+        h.grid->setColumnAutoWidth(true);
+        h.window.resize(900, 300);
+        QTest::qWait(20);
+        QHeaderView *header = h.grid->view()->horizontalHeader();
+        int total = 0;
+        for (int i = 0; i < header->count(); ++i)
+            total += header->sectionSize(i);
+        QVERIFY2(qAbs(total - h.grid->view()->viewport()->width()) <= header->count(), qPrintable(QString::number(total)));
+    }
+
+    // The box on its own: the chosen row's text, narrowing with Icelandic
+    // letters, Escape restoring the text, and every choice reported.
+    void pickBoxAlone()
+    {
+        QWidget w;
+        auto *layout = new QVBoxLayout(&w);
+        auto *box = new PickBox(&w);
+        layout->addWidget(box);
+        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
+        box->setListColumns({{QStringLiteral("id"), QStringLiteral("Númer"), 40}, {QStringLiteral("name"), QStringLiteral("Nafn")}});
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(box->rowCount(), 4);
+        QVERIFY(box->key().isNull());
+        box->setCurrentRow(0);
+        QCOMPARE(box->text(), QStringLiteral("Kaffi"));
+        box->setKey(QStringLiteral("3001"));
+        QCOMPARE(box->text(), QStringLiteral("Þurrkur"));
+        box->setKey(QStringLiteral("9999"));
+        QCOMPARE(box->currentRow(), -1);
+        QCOMPARE(box->text(), QString());
+
+        QSignalSpy picked(box, &PickBox::picked);
+        QSignalSpy closed(box, &PickBox::closedWithoutChoice);
+        box->setCurrentRow(1);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        type(QStringLiteral("þ"));
+        QVERIFY(box->isPopupVisible());
+        QCOMPARE(box->shownKeys(), (QVariantList{QStringLiteral("3001")}));
+        key(Qt::Key_Escape);
+        QVERIFY(!box->isPopupVisible());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(box->text(), QStringLiteral("Te"));
+        QCOMPARE(box->key().toString(), QStringLiteral("1002"));
+
+        key(Qt::Key_Down); // opens the whole list at the chosen row
+        QVERIFY(box->isPopupVisible());
+        QCOMPARE(box->shownKeys().size(), 4);
+        key(Qt::Key_Return);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked[0][0].toString(), QStringLiteral("1002"));
+        QCOMPARE(box->currentValue(QStringLiteral("name")).toString(), QStringLiteral("Te"));
+
+        key(Qt::Key_F4);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(picked.count(), 2);
+        QCOMPARE(box->text(), QStringLiteral("Kaffibolli"));
+    }
+};
+
+ZZ_TEST_MAIN(TestGridEdit)
+#include "tst_gridedit.moc"

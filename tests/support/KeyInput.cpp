@@ -1,0 +1,55 @@
+#include "KeyInput.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace KeyInput {
+
+namespace {
+// A user's keys come apart in time: what one key started (a list opening,
+// the window system's answer to it) is done before the next arrives.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+QWidget *target()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+void type(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *w = target();
+        if (!w) {
+            QTest::qFail("No widget takes keys", __FILE__, __LINE__);
+            return;
+        }
+        const char ascii = c.toLatin1();
+        if (c.unicode() < 128 && ascii) {
+            QTest::keyClick(w, ascii);
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, c, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        settle();
+    }
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *w = target();
+    if (!w) {
+        QTest::qFail("No widget takes keys", __FILE__, __LINE__);
+        return;
+    }
+    QTest::keyClick(w, key, modifiers);
+    settle();
+}
+
+} // namespace KeyInput
