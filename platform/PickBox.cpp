@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSizeGrip>
@@ -243,9 +244,12 @@ void PickBox::placePopup()
     const int width = m_dropDownWidth > 0 ? m_dropDownWidth : this->width();
     const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
     const int shown = qBound(1, m_filter->rowCount(), kShownRows);
-    int height = shown * rowHeight + 2 * m_view->frameWidth() + 4;
-    if (m_view->horizontalHeader()->isVisible())
+    const QMargins margins = m_popup->layout()->contentsMargins();
+    int height = shown * rowHeight + 2 * m_view->frameWidth() + 2 * m_popup->frameWidth() + margins.top() + margins.bottom();
+    if (!m_view->horizontalHeader()->isHidden())
         height += m_view->horizontalHeader()->sizeHint().height();
+    if (auto *grip = m_popup->findChild<QSizeGrip *>(QStringLiteral("grip")); grip && !grip->isHidden())
+        height += grip->sizeHint().height();
     QPoint at = mapToGlobal(QPoint(0, this->height()));
     if (const QScreen *s = screen()) {
         const QRect avail = s->availableGeometry();

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableView>
 #include <stdexcept>
 
 namespace {
@@ -104,6 +105,7 @@ void TFCustomerInvoiceForm::FormShow()
     memoAthugasemd->setPlainText(inv.Description);
     m_dataSource = inv.DataSetInvoiceLines();
     cxGrid1->setDataSet(m_dataSource);
+    cxGrid1->view()->setFocus();
 }
 
 void TFCustomerInvoiceForm::btnPrintPreviewClick()

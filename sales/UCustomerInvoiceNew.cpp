@@ -86,6 +86,7 @@ TFCustomerInvoiceNew::TFCustomerInvoiceNew(QWidget *parent)
     cxGrid1->setColumnEditor(kQty, CellEditor::Text);
     cxGrid1->setColumnEditor(kDiscount, CellEditor::Text);
     cxGrid1->setNewItemRowVisible(true);
+    cxGrid1->setColumnAutoWidth(true);
 
     // The screen sees F2 before its controls do.
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);

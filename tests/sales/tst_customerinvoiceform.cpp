@@ -4,9 +4,14 @@
 #include "TestMain.h"
 #include "TestShell.h"
 
+#include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/PickBox.h"
+#include "sales/SalesForms.h"
 #include "sales/UCustomerInvoiceForm.h"
+#include "sales/UCustomerInvoiceNew.h"
 #include "sales/UInvoice.h"
+#include "sales/U_CustomerInvoices.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -91,6 +96,9 @@ private slots:
 
     void cleanup()
     {
+        Clock::set(QDateTime());
+        TF_CustomerInvoices::setDetailsScreen({});
+        TF_CustomerInvoices::setNewInvoiceScreen({});
         m_form.reset();
         m_invoice.reset();
         m_shell.reset();
@@ -276,6 +284,45 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(m_invoice->InvoiceLines.size(), size_t(2));
         QCOMPARE(m_invoice->Sma_SEQ, QStringLiteral("41234"));
+    }
+
+    // The invoice list opens the details of its focused row with "Nánar" and
+    // the new-invoice screen with "Nýr reikningur", both modally.
+    void openedFromTheInvoiceList()
+    {
+        registerSalesForms();
+        Clock::set(QDateTime(QDate(2026, 3, 15), QTime(12, 0)));
+        TF_CustomerInvoices list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        DataGrid *rows = list.cxGrid1;
+        int row = -1;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->displayText(r, QStringLiteral("Sma_SEQ")) == QStringLiteral("41234"))
+                row = r;
+        QVERIFY(row >= 0);
+        rows->setFocusedRow(row);
+
+        QString details;
+        whenModal([&](QDialog *dlg) {
+            auto *f = qobject_cast<TFCustomerInvoiceForm *>(dlg);
+            if (f)
+                details = f->windowTitle() + QLatin1Char('/') + QString::number(f->cxGrid1->rowCount()) + QLatin1Char('/')
+                    + f->lblName->text();
+            QTest::mouseClick(button(dlg, QStringLiteral("Loka")), Qt::LeftButton);
+        });
+        QTest::mouseClick(list.cxButton4, Qt::LeftButton);
+        QCOMPARE(details, QStringLiteral("Reikningur nr 41234/2/Þórður Ásgeirsson"));
+
+        QString created;
+        whenModal([&](QDialog *dlg) {
+            if (auto *f = qobject_cast<TFCustomerInvoiceNew *>(dlg))
+                created = f->windowTitle() + QLatin1Char('/') + f->cbCustomer->text();
+            QTest::mouseClick(button(dlg, QStringLiteral("Loka")), Qt::LeftButton);
+        });
+        QTest::mouseClick(list.cxButton5, Qt::LeftButton);
+        QCOMPARE(created, QStringLiteral("Nýr reikningur/Þórður Ásgeirsson"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 
