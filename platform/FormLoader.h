@@ -10,10 +10,11 @@
 //    the resolver the main window installs (platform knows no screens).
 
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <stdexcept>
 
 class QObject;
-class QWidget;
 
 namespace FormLoader {
 
@@ -24,6 +25,18 @@ using WidgetFactory = std::function<QWidget *(QWidget *parent)>;
 void load(QWidget *form, const QString &layoutName);
 /// The same from a layout file outside the resources (tests' own layouts).
 void loadFile(QWidget *form, const QString &path);
+
+/// The component `name` of a loaded form; throws std::runtime_error naming
+/// the layout when it is missing or of another class.
+template <class T> T *child(QWidget *form, const char *name)
+{
+    T *found = form->findChild<T *>(QLatin1String(name));
+    if (!found)
+        throw std::runtime_error(QStringLiteral("The layout %1 has no %2")
+                                     .arg(form->objectName(), QLatin1String(name))
+                                     .toStdString());
+    return found;
+}
 
 /// Makes `className` in layouts create our own component.
 void registerClass(const QString &className, WidgetFactory factory);

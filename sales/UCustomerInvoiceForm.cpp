@@ -18,15 +18,6 @@
 
 namespace {
 
-template <class T>
-T *need(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        throw std::runtime_error(QStringLiteral("The layout %1 has no %2").arg(form->objectName(), QLatin1String(name)).toStdString());
-    return w;
-}
-
 // Before this the date editors show empty: the least date they accept.
 const QDate kNoDate(1900, 1, 1);
 
@@ -59,16 +50,16 @@ TFCustomerInvoiceForm::TFCustomerInvoiceForm(QWidget *parent)
     : QDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("UCustomerInvoiceForm"));
-    lblTitle = need<QLabel>(this, "lblTitle");
-    lblName = need<QLabel>(this, "lblName");
-    lblSSN = need<QLabel>(this, "lblSSN");
-    lblAddress = need<QLabel>(this, "lblAddress");
-    lblPostCode = need<QLabel>(this, "lblPostCode");
-    deDate = need<QDateEdit>(this, "deDate");
-    deGjalddagi = need<QDateEdit>(this, "deGjalddagi");
-    deEindagi = need<QDateEdit>(this, "deEindagi");
-    memoAthugasemd = need<QPlainTextEdit>(this, "memoAthugasemd");
-    cxGrid1 = need<DataGrid>(this, "cxGrid1");
+    lblTitle = FormLoader::child<QLabel>(this, "lblTitle");
+    lblName = FormLoader::child<QLabel>(this, "lblName");
+    lblSSN = FormLoader::child<QLabel>(this, "lblSSN");
+    lblAddress = FormLoader::child<QLabel>(this, "lblAddress");
+    lblPostCode = FormLoader::child<QLabel>(this, "lblPostCode");
+    deDate = FormLoader::child<QDateEdit>(this, "deDate");
+    deGjalddagi = FormLoader::child<QDateEdit>(this, "deGjalddagi");
+    deEindagi = FormLoader::child<QDateEdit>(this, "deEindagi");
+    memoAthugasemd = FormLoader::child<QPlainTextEdit>(this, "memoAthugasemd");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     SetupInvoiceLineColumns(*cxGrid1);
     cxGrid1->setColumnAutoWidth(true);
 }

@@ -31,15 +31,6 @@ const QString kPrice = QStringLiteral("FIELD_NAME0");
 const QString kQty = QStringLiteral("magn");
 const QString kDiscount = QStringLiteral("afslattur");
 
-template <class T>
-T *need(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        throw std::runtime_error(QStringLiteral("The layout %1 has no %2").arg(form->objectName(), QLatin1String(name)).toStdString());
-    return w;
-}
-
 DataSet load(const QString &sql)
 {
     SqlQuery q(*Form2->LocalDBConnection, sql);
@@ -65,19 +56,19 @@ TFCustomerInvoiceNew::TFCustomerInvoiceNew(QWidget *parent)
     : QDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("UCustomerInvoiceNew"));
-    cbCustomer = need<PickBox>(this, "cbCustomer");
-    lblName = need<QLabel>(this, "lblName");
-    lblSSN = need<QLabel>(this, "lblSSN");
-    lblAddress = need<QLabel>(this, "lblAddress");
-    lblPostCode = need<QLabel>(this, "lblPostCode");
-    deDate = need<QDateEdit>(this, "deDate");
-    deGjalddagi = need<QDateEdit>(this, "deGjalddagi");
-    deEindagi = need<QDateEdit>(this, "deEindagi");
-    memoAthugasemd = need<QPlainTextEdit>(this, "memoAthugasemd");
-    cxGrid1 = need<DataGrid>(this, "cxGrid1");
-    lblTotalWithoutVat = need<QLabel>(this, "lblTotalWithoutVat");
-    lblVat = need<QLabel>(this, "lblVat");
-    lblTotal = need<QLabel>(this, "lblTotal");
+    cbCustomer = FormLoader::child<PickBox>(this, "cbCustomer");
+    lblName = FormLoader::child<QLabel>(this, "lblName");
+    lblSSN = FormLoader::child<QLabel>(this, "lblSSN");
+    lblAddress = FormLoader::child<QLabel>(this, "lblAddress");
+    lblPostCode = FormLoader::child<QLabel>(this, "lblPostCode");
+    deDate = FormLoader::child<QDateEdit>(this, "deDate");
+    deGjalddagi = FormLoader::child<QDateEdit>(this, "deGjalddagi");
+    deEindagi = FormLoader::child<QDateEdit>(this, "deEindagi");
+    memoAthugasemd = FormLoader::child<QPlainTextEdit>(this, "memoAthugasemd");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
+    lblTotalWithoutVat = FormLoader::child<QLabel>(this, "lblTotalWithoutVat");
+    lblVat = FormLoader::child<QLabel>(this, "lblVat");
+    lblTotal = FormLoader::child<QLabel>(this, "lblTotal");
 
     cbCustomer->setListColumns({{QStringLiteral("id"), QStringLiteral("Númer"), 40}, {QStringLiteral("name"), QStringLiteral("Nafn")}});
 

@@ -36,14 +36,6 @@ const char *const kListSql =
 // The sales journal of a Z report covers this many days either side of it.
 constexpr int kJournalDays = 100;
 
-template <class T> T *part(QWidget *form, const char *name)
-{
-    T *found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        throw std::runtime_error(std::string("The layout UEndOfDayReportsList has no ") + name);
-    return found;
-}
-
 DbConnection &companyDb() { return *Form2->LocalDBConnection; }
 
 } // namespace
@@ -52,16 +44,16 @@ TFEndOfDayReportsList::TFEndOfDayReportsList(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("UEndOfDayReportsList"));
-    cxDateEdit1 = part<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = part<QDateEdit>(this, "cxDateEdit2");
-    cxComboBox1 = part<QComboBox>(this, "cxComboBox1");
-    cxButton1 = part<QPushButton>(this, "cxButton1");
-    cxButton2 = part<QPushButton>(this, "cxButton2");
-    cxButton3 = part<QPushButton>(this, "cxButton3");
-    cxButton4 = part<QPushButton>(this, "cxButton4");
-    cxButton5 = part<QPushButton>(this, "cxButton5");
-    cxButton6 = part<QPushButton>(this, "cxButton6");
-    cxGrid1 = part<DataGrid>(this, "cxGrid1");
+    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
+    cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+    cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
+    cxButton3 = FormLoader::child<QPushButton>(this, "cxButton3");
+    cxButton4 = FormLoader::child<QPushButton>(this, "cxButton4");
+    cxButton5 = FormLoader::child<QPushButton>(this, "cxButton5");
+    cxButton6 = FormLoader::child<QPushButton>(this, "cxButton6");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     cxComboBox1->addItems(VatPeriods::items());
 
     DataGrid &g = *cxGrid1;

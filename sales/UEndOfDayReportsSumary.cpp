@@ -18,14 +18,6 @@
 
 namespace {
 
-template <class T> T *part(QWidget *form, const char *name)
-{
-    T *found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        throw std::runtime_error(std::string("The layout UEndOfDayReportsSumary has no ") + name);
-    return found;
-}
-
 DbConnection &companyDb() { return *Form2->LocalDBConnection; }
 
 } // namespace
@@ -34,12 +26,12 @@ TFEndOfDayReportsSumary::TFEndOfDayReportsSumary(QWidget *parent)
     : QDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("UEndOfDayReportsSumary"));
-    cxDateEdit1 = part<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = part<QDateEdit>(this, "cxDateEdit2");
-    cxComboBox1 = part<QComboBox>(this, "cxComboBox1");
-    cxButton1 = part<QPushButton>(this, "cxButton1");
-    cxButton2 = part<QPushButton>(this, "cxButton2");
-    cxButton3 = part<QPushButton>(this, "cxButton3");
+    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
+    cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+    cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
+    cxButton3 = FormLoader::child<QPushButton>(this, "cxButton3");
     cxComboBox1->addItems(VatPeriods::items());
 }
 

@@ -56,31 +56,19 @@ QString amountSelectList(bool summed)
     return parts.join(QStringLiteral(", "));
 }
 
-void addSalesLine(QVector<TEndOfDayV1Lines> &lines, const QString &text, const QString &key, qint64 amount)
-{
-    if (amount == 0)
-        return;
-    TEndOfDayV1Lines line;
-    line.Text = text;
-    line.AccountKey = key;
-    if (amount > 0)
-        line.Kredit = amount;
-    else
-        line.Debet = -amount;
-    lines.append(line);
-}
+// Sales amounts are booked as credit when positive, payments as debit; a
+// negative amount goes to the other side, a zero amount gives no line.
+enum class Side { SalesCredit, PaymentDebit };
 
-void addPaymentLine(QVector<TEndOfDayV1Lines> &lines, const QString &text, const QString &key, qint64 amount)
+void addLine(QVector<TEndOfDayV1Lines> &lines, Side side, const QString &text, const QString &key, qint64 amount)
 {
     if (amount == 0)
         return;
     TEndOfDayV1Lines line;
     line.Text = text;
     line.AccountKey = key;
-    if (amount > 0)
-        line.Debet = amount;
-    else
-        line.Kredit = -amount;
+    const bool credit = (amount > 0) == (side == Side::SalesCredit);
+    (credit ? line.Kredit : line.Debet) = amount > 0 ? amount : -amount;
     lines.append(line);
 }
 
@@ -128,14 +116,14 @@ QVector<TEndOfDayV1Lines> TEndOfDayV1::buildLines(const QVector<AccountKey> &key
                                                   CountedPayment countedPayment) const
 {
     QVector<TEndOfDayV1Lines> lines;
-    addSalesLine(lines, keys[0].texti, keys[0].lykill, t.vskA);
-    addSalesLine(lines, keys[1].texti, keys[1].lykill, t.vskB);
-    addSalesLine(lines, keys[2].texti, keys[2].lykill, t.vskC);
+    addLine(lines, Side::SalesCredit, keys[0].texti, keys[0].lykill, t.vskA);
+    addLine(lines, Side::SalesCredit, keys[1].texti, keys[1].lykill, t.vskB);
+    addLine(lines, Side::SalesCredit, keys[2].texti, keys[2].lykill, t.vskC);
     // The correction takes no account key of its own.
-    addSalesLine(lines, correctionText(), QString(), t.correction);
-    addSalesLine(lines, keys[3].texti, keys[3].lykill, t.giftCertificates);
-    addSalesLine(lines, keys[4].texti, keys[4].lykill, t.paymentsOnAccount);
-    addSalesLine(lines, keys[5].texti, keys[5].lykill, t.cashPaidOut);
+    addLine(lines, Side::SalesCredit, correctionText(), QString(), t.correction);
+    addLine(lines, Side::SalesCredit, keys[3].texti, keys[3].lykill, t.giftCertificates);
+    addLine(lines, Side::SalesCredit, keys[4].texti, keys[4].lykill, t.paymentsOnAccount);
+    addLine(lines, Side::SalesCredit, keys[5].texti, keys[5].lykill, t.cashPaidOut);
 
     for (const AccountKey &key : keys) {
         if (key.paymentType == 0)
@@ -143,7 +131,7 @@ QVector<TEndOfDayV1Lines> TEndOfDayV1::buildLines(const QVector<AccountKey> &key
         qint64 amount = countedPayment(key.paymentType);
         if (key.paymentType == kCashPaymentType)
             amount += t.changeMoney;
-        addPaymentLine(lines, key.texti, key.lykill, amount);
+        addLine(lines, Side::PaymentDebit, key.texti, key.lykill, amount);
     }
     return lines;
 }

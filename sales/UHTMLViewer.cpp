@@ -13,9 +13,7 @@ TFHTMLViewer::TFHTMLViewer(QWidget *parent)
     : QDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("UHTMLViewer"));
-    wbBrowser = findChild<QTextBrowser *>(QStringLiteral("wbBrowser"));
-    if (!wbBrowser)
-        throw std::runtime_error("The layout UHTMLViewer has no wbBrowser");
+    wbBrowser = FormLoader::child<QTextBrowser>(this, "wbBrowser");
     // The fragment holds texts from the database: a link in it must not take
     // the view (or the desktop's browser) anywhere.
     wbBrowser->setOpenLinks(false);

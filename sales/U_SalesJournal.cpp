@@ -22,25 +22,17 @@ const char *const kProcedure = "TodaySales";
 
 const char *const kMoney = ",0. kr;-,0. kr";
 
-template <class T> T *part(QWidget *form, const char *name)
-{
-    T *found = form->findChild<T *>(QLatin1String(name));
-    if (!found)
-        throw std::runtime_error(std::string("The layout U_SalesJournal has no ") + name);
-    return found;
-}
-
 } // namespace
 
 TF_SalesJournal::TF_SalesJournal(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_SalesJournal"));
-    cxDateEdit1 = part<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = part<QDateEdit>(this, "cxDateEdit2");
-    cxButton1 = part<QPushButton>(this, "cxButton1");
-    cxButton2 = part<QPushButton>(this, "cxButton2");
-    cxGrid1 = part<DataGrid>(this, "cxGrid1");
+    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+    cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
 
     DataGrid &g = *cxGrid1;
     g.addColumn(QStringLiteral("date"), QStringLiteral("Dagseting"));
