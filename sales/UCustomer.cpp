@@ -5,10 +5,34 @@
 
 namespace {
 
-// A null QString binds as SQL NULL; the text columns take empty text.
-QVariant text(const QString &s)
+// The columns an insert and an update both write.
+void bindCustomer(SqlQuery &q, const TCustomer &c)
 {
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+    q.bind(QStringLiteral("id"), c.id);
+    q.bind(QStringLiteral("name"), c.name);
+    q.bind(QStringLiteral("address"), c.address);
+    q.bind(QStringLiteral("postCode"), c.postCode);
+    q.bind(QStringLiteral("city"), c.city);
+    q.bind(QStringLiteral("country"), c.country);
+    q.bind(QStringLiteral("ssn"), c.ssn);
+    q.bind(QStringLiteral("phoneNo"), c.phoneNo);
+    q.bind(QStringLiteral("faxNo"), c.faxNo);
+    q.bind(QStringLiteral("mobileNo"), c.mobileNo);
+    q.bind(QStringLiteral("email"), c.email);
+    q.bind(QStringLiteral("contactName"), c.contactName);
+    q.bind(QStringLiteral("discount"), c.discount);
+    q.bind(QStringLiteral("creditLimit"), c.creditLimit);
+    q.bind(QStringLiteral("isHeildsali"), c.isHeildsali);
+    q.bind(QStringLiteral("allowCredit"), c.allowCredit);
+    q.bind(QStringLiteral("discountClubMember"), c.discountClubMember);
+    q.bind(QStringLiteral("contactLocation"), c.contactLocation);
+    q.bind(QStringLiteral("note"), c.note);
+    q.bind(QStringLiteral("utkeyrsla"), c.utkeyrsla);
+    q.bind(QStringLiteral("utibu"), c.utibu);
+    q.bind(QStringLiteral("PaymentRuleID"), c.PaymentRuleID);
+    q.bind(QStringLiteral("useKrofupott"), c.useKrofupott);
+    q.bind(QStringLiteral("customerDiscountGroup"), c.customerDiscountGroup);
+    q.bind(QStringLiteral("customerPriceGroup"), c.customerPriceGroup);
 }
 
 } // namespace
@@ -67,7 +91,7 @@ void TCustomer::getCustomerByID(const QString &customerid, DbConnection &dbConne
 
     SqlQuery o(dbConnection, QStringLiteral(
         "select isForeign, option_1, option_5 from customer_options where id = :id"));
-    o.bind(QStringLiteral("id"), text(id));
+    o.bind(QStringLiteral("id"), id);
     o.exec();
     if (o.next()) {
         isForeign = o.asInteger(QStringLiteral("isForeign")) != 0;
@@ -96,37 +120,13 @@ void TCustomer::CreateNewToDB(DbConnection &dbConnection)
         ":contactName, :discount, :creditLimit, :isHeildsali, :allowCredit, :discountClubMember, "
         ":discountClubPoints, :contactLocation, :note, :utkeyrsla, :utibu, :PaymentRuleID, "
         ":useKrofupott, :customerDiscountGroup, :customerPriceGroup)"));
-    q.bind(QStringLiteral("id"), text(id));
-    q.bind(QStringLiteral("name"), text(name));
-    q.bind(QStringLiteral("address"), text(address));
-    q.bind(QStringLiteral("postCode"), text(postCode));
-    q.bind(QStringLiteral("city"), text(city));
-    q.bind(QStringLiteral("country"), text(country));
-    q.bind(QStringLiteral("ssn"), text(ssn));
-    q.bind(QStringLiteral("phoneNo"), text(phoneNo));
-    q.bind(QStringLiteral("faxNo"), text(faxNo));
-    q.bind(QStringLiteral("mobileNo"), text(mobileNo));
-    q.bind(QStringLiteral("email"), text(email));
-    q.bind(QStringLiteral("contactName"), text(contactName));
-    q.bind(QStringLiteral("discount"), text(discount));
-    q.bind(QStringLiteral("creditLimit"), creditLimit);
-    q.bind(QStringLiteral("isHeildsali"), isHeildsali);
-    q.bind(QStringLiteral("allowCredit"), allowCredit);
-    q.bind(QStringLiteral("discountClubMember"), discountClubMember);
+    bindCustomer(q, *this);
     q.bind(QStringLiteral("discountClubPoints"), 0.0); // a new customer starts without points
-    q.bind(QStringLiteral("contactLocation"), text(contactLocation));
-    q.bind(QStringLiteral("note"), text(note));
-    q.bind(QStringLiteral("utkeyrsla"), utkeyrsla);
-    q.bind(QStringLiteral("utibu"), utibu);
-    q.bind(QStringLiteral("PaymentRuleID"), PaymentRuleID);
-    q.bind(QStringLiteral("useKrofupott"), useKrofupott);
-    q.bind(QStringLiteral("customerDiscountGroup"), text(customerDiscountGroup));
-    q.bind(QStringLiteral("customerPriceGroup"), text(customerPriceGroup));
     q.exec();
 
     SqlQuery o(dbConnection, QStringLiteral(
         "insert into customer_options (id, isForeign, option_1) values (:id, :isForeign, :option_1)"));
-    o.bind(QStringLiteral("id"), text(id));
+    o.bind(QStringLiteral("id"), id);
     o.bind(QStringLiteral("isForeign"), isForeign ? 1 : 0);
     o.bind(QStringLiteral("option_1"), sendInvoiceToEmail ? 1 : 0);
     o.exec();
@@ -147,35 +147,11 @@ void TCustomer::UpdateToDB(DbConnection &dbConnection)
         "customerPriceGroup = :customerPriceGroup, customerDiscountGroup = :customerDiscountGroup, "
         "contactName = :contactName, PaymentRuleID = :PaymentRuleID, discount = :discount "
         "where id = :id"));
-    q.bind(QStringLiteral("name"), text(name));
-    q.bind(QStringLiteral("address"), text(address));
-    q.bind(QStringLiteral("postCode"), text(postCode));
-    q.bind(QStringLiteral("city"), text(city));
-    q.bind(QStringLiteral("country"), text(country));
-    q.bind(QStringLiteral("ssn"), text(ssn));
-    q.bind(QStringLiteral("phoneNo"), text(phoneNo));
-    q.bind(QStringLiteral("faxNo"), text(faxNo));
-    q.bind(QStringLiteral("creditLimit"), creditLimit);
-    q.bind(QStringLiteral("isHeildsali"), isHeildsali);
-    q.bind(QStringLiteral("allowCredit"), allowCredit);
-    q.bind(QStringLiteral("useKrofupott"), useKrofupott);
-    q.bind(QStringLiteral("discountClubMember"), discountClubMember);
-    q.bind(QStringLiteral("utkeyrsla"), utkeyrsla);
-    q.bind(QStringLiteral("utibu"), utibu);
-    q.bind(QStringLiteral("mobileNo"), text(mobileNo));
-    q.bind(QStringLiteral("email"), text(email));
-    q.bind(QStringLiteral("contactLocation"), text(contactLocation));
-    q.bind(QStringLiteral("note"), text(note));
-    q.bind(QStringLiteral("customerPriceGroup"), text(customerPriceGroup));
-    q.bind(QStringLiteral("customerDiscountGroup"), text(customerDiscountGroup));
-    q.bind(QStringLiteral("contactName"), text(contactName));
-    q.bind(QStringLiteral("PaymentRuleID"), PaymentRuleID);
-    q.bind(QStringLiteral("discount"), text(discount));
-    q.bind(QStringLiteral("id"), text(id));
+    bindCustomer(q, *this);
     q.exec();
 
     SqlQuery find(dbConnection, QStringLiteral("Select id from customer_options where id = :id"));
-    find.bind(QStringLiteral("id"), text(id));
+    find.bind(QStringLiteral("id"), id);
     find.exec();
     const bool hasOptions = find.next();
 
@@ -187,7 +163,7 @@ void TCustomer::UpdateToDB(DbConnection &dbConnection)
     o.bind(QStringLiteral("isForeign"), isForeign ? 1 : 0);
     o.bind(QStringLiteral("option_1"), sendInvoiceToEmail ? 1 : 0);
     o.bind(QStringLiteral("option_5"), exchangeRate);
-    o.bind(QStringLiteral("id"), text(id));
+    o.bind(QStringLiteral("id"), id);
     o.exec();
 
     transaction.commit();

@@ -4,16 +4,6 @@
 #include "platform/Db.h"
 #include "sales/UProducts.h"
 
-namespace {
-
-// A null QString binds as SQL NULL; the text columns take empty text.
-QVariant text(const QString &s)
-{
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Lines and payments
 // ---------------------------------------------------------------------------
@@ -323,19 +313,19 @@ void TInvoice::SaveToWorkOrder(DbConnection &dbConnection)
     SqlQuery header(dbConnection, QStringLiteral(
         "insert into temp_kvittanir values (null, :name, now(), :customer, :salesperson, :sum, :vsk, now(), "
         ":OfferId, :nafn, :heimilisfang, :simi, :gsm, :tegund, :stada, :annad)"));
-    header.bind(QStringLiteral("name"), text(customer.name));
-    header.bind(QStringLiteral("customer"), text(customerid));
-    header.bind(QStringLiteral("salesperson"), text(salesperson));
+    header.bind(QStringLiteral("name"), customer.name);
+    header.bind(QStringLiteral("customer"), customerid);
+    header.bind(QStringLiteral("salesperson"), salesperson);
     header.bind(QStringLiteral("sum"), TotalSum());
     header.bind(QStringLiteral("vsk"), TotalVat());
     header.bind(QStringLiteral("OfferId"), QStringLiteral(""));
-    header.bind(QStringLiteral("nafn"), text(customer.name));
+    header.bind(QStringLiteral("nafn"), customer.name);
     header.bind(QStringLiteral("heimilisfang"), QStringLiteral(""));
     header.bind(QStringLiteral("simi"), QStringLiteral(""));
     header.bind(QStringLiteral("gsm"), QStringLiteral(""));
     header.bind(QStringLiteral("tegund"), QStringLiteral("W"));
     header.bind(QStringLiteral("stada"), 0);
-    header.bind(QStringLiteral("annad"), text(Description));
+    header.bind(QStringLiteral("annad"), Description);
     header.exec();
 
     const int workOrderId = static_cast<int>(SqlQuery::lastInsertId(dbConnection));
@@ -345,8 +335,8 @@ void TInvoice::SaveToWorkOrder(DbConnection &dbConnection)
             "insert into temp_kvittanir_items values (null, :kvitt_name, :vorunr, :voruheiti, :verd, "
             ":afslattur, :magn, :samtals, :vskFlokkur, :deliverySlipNr)"));
         q.bind(QStringLiteral("kvitt_name"), workOrderId);
-        q.bind(QStringLiteral("vorunr"), text(line->itemsku));
-        q.bind(QStringLiteral("voruheiti"), text(line->itemName));
+        q.bind(QStringLiteral("vorunr"), line->itemsku);
+        q.bind(QStringLiteral("voruheiti"), line->itemName);
         q.bind(QStringLiteral("verd"), line->itemPrice);
         q.bind(QStringLiteral("afslattur"), line->itemDiscount);
         q.bind(QStringLiteral("magn"), line->itemQty);
@@ -365,11 +355,11 @@ void TInvoice::SaveToWorkOrder(DbConnection &dbConnection)
     work.bind(QStringLiteral("offer_id"), 0);
     work.bind(QStringLiteral("kvittanir_id"), 0);
     work.bind(QStringLiteral("workid"), 0);
-    work.bind(QStringLiteral("salesman"), text(salesperson));
-    work.bind(QStringLiteral("worker"), text(salesperson));
+    work.bind(QStringLiteral("salesman"), salesperson);
+    work.bind(QStringLiteral("worker"), salesperson);
     work.bind(QStringLiteral("status"), QStringLiteral("vinnsla"));
     work.bind(QStringLiteral("position"), QStringLiteral(""));
-    work.bind(QStringLiteral("comments"), text(Description));
+    work.bind(QStringLiteral("comments"), Description);
     work.bind(QStringLiteral("phone"), QStringLiteral(""));
     work.bind(QStringLiteral("title"), QStringLiteral(""));
     work.bind(QStringLiteral("contact"), QStringLiteral(""));

@@ -18,7 +18,7 @@ void TProduct::getProductBySKU(const QString &itemsku, DbConnection &dbConnectio
         "AskForPrice, netPrice, SpecialNetPrice, isNetItem, isVideoItem, printInKitchen, "
         "baseUnitOfMeasureId, salesUnitOfMeasureId, itemDiscountGroup, GetQtyFromScale, modified "
         "from items where items.id = :itemsku"));
-    q.bind(QStringLiteral("itemsku"), itemsku.isNull() ? QStringLiteral("") : itemsku);
+    q.bind(QStringLiteral("itemsku"), itemsku);
     q.exec();
     if (q.next()) {
         id = q.asString(QStringLiteral("id"));

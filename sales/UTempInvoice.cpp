@@ -104,7 +104,7 @@ void TMiniWork::ChangeWorkStatus(DbConnection &dbConnection, const QString &work
 {
     SqlQuery q(dbConnection, QStringLiteral(
         "update miniworkoptions set Status = :newstatus where temp_kvittanir_id = :tempid"));
-    q.bind(QStringLiteral("newstatus"), workstatusname.isNull() ? QStringLiteral("") : workstatusname);
+    q.bind(QStringLiteral("newstatus"), workstatusname);
     q.bind(QStringLiteral("tempid"), temp_kvittanir_id);
     q.exec();
 }
