@@ -111,6 +111,20 @@ QVector<TEndOfDayV1::AccountKey> TEndOfDayV1::readAccountKeys()
     return keys;
 }
 
+TEndOfDayV1::Totals TEndOfDayV1::Totals::of(const SqlQuery &row)
+{
+    Totals t;
+    t.vskA = wholeKronur(row.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
+    t.vskB = wholeKronur(row.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
+    t.vskC = wholeKronur(row.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
+    t.giftCertificates = wholeKronur(row.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
+    t.paymentsOnAccount = wholeKronur(row.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
+    t.cashPaidOut = wholeKronur(row.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
+    t.correction = wholeKronur(row.value(QStringLiteral("leidretting")));
+    t.changeMoney = wholeKronur(row.value(QStringLiteral("skiptimynt_talid")));
+    return t;
+}
+
 template <typename CountedPayment>
 QVector<TEndOfDayV1Lines> TEndOfDayV1::buildLines(const QVector<AccountKey> &keys, const Totals &t,
                                                   CountedPayment countedPayment) const
@@ -148,15 +162,7 @@ void TEndOfDayV1::loadEndOfDayFromID(const QString &id)
     if (!z.next())
         throw EndOfDayError(QStringLiteral("Uppgjör númer Z%1 fannst ekki.").arg(id));
 
-    Totals t;
-    t.vskA = wholeKronur(z.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
-    t.vskB = wholeKronur(z.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
-    t.vskC = wholeKronur(z.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
-    t.giftCertificates = wholeKronur(z.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
-    t.paymentsOnAccount = wholeKronur(z.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
-    t.cashPaidOut = wholeKronur(z.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
-    t.correction = wholeKronur(z.value(QStringLiteral("leidretting")));
-    t.changeMoney = wholeKronur(z.value(QStringLiteral("skiptimynt_talid")));
+    const Totals t = Totals::of(z);
     const QString zId = z.asString(QStringLiteral("id"));
     const QDateTime zDate = z.asDateTime(QStringLiteral("date"));
     const int zTill = z.asInteger(QStringLiteral("kassi_nr"));
@@ -198,17 +204,7 @@ void TEndOfDayV1::loadEndOfDayFromDates(const QDateTime &fromDate, const QDateTi
     s.bind(QStringLiteral("fromDate"), from);
     s.bind(QStringLiteral("toDate"), after);
     s.exec();
-    Totals t;
-    if (s.next()) {
-        t.vskA = wholeKronur(s.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
-        t.vskB = wholeKronur(s.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
-        t.vskC = wholeKronur(s.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
-        t.giftCertificates = wholeKronur(s.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
-        t.paymentsOnAccount = wholeKronur(s.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
-        t.cashPaidOut = wholeKronur(s.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
-        t.correction = wholeKronur(s.value(QStringLiteral("leidretting")));
-        t.changeMoney = wholeKronur(s.value(QStringLiteral("skiptimynt_talid")));
-    }
+    const Totals t = s.next() ? Totals::of(s) : Totals{};
 
     auto counted = [this, &from, &after](int paymentType) -> qint64 {
         SqlQuery p(_dbConnection, QStringLiteral("SELECT SUM(g.Greidsla_talid) AS Greidsla_talid "

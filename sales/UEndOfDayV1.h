@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 class DbConnection;
+class SqlQuery;
 
 /// A booking sheet that cannot be built (account keys missing, unknown Z
 /// report). The message is meant for the user.
@@ -80,6 +81,8 @@ private:
         qint64 vskA = 0, vskB = 0, vskC = 0;
         qint64 giftCertificates = 0, paymentsOnAccount = 0, cashPaidOut = 0;
         qint64 correction = 0, changeMoney = 0;
+        /// The amounts of a settlement row (or of their sums, same names).
+        static Totals of(const SqlQuery &row);
     };
     struct AccountKey {
         QString lykill;
