@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -331,10 +332,11 @@ void IniFile::save() const
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = toBytes();
     if (f.write(bytes) != bytes.size()) {
-        const QString cause = f.errorString(); // cancelWriting() puts its own text in its place
+        const QString cause = FileError::cause(f, errno); // before cancelWriting() puts its own text there
         f.cancelWriting();
         throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, cause));
     }
+    errno = 0;
     if (!f.commit())
-        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
+        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, FileError::cause(f, errno)));
 }

@@ -2,6 +2,7 @@
 // and PDF files.
 
 #include "platform/Report.h"
+#include "platform/FileError.h"
 #include "platform/ReportPreview.h"
 
 #include <QDir>
@@ -30,6 +31,35 @@ std::runtime_error pdfError(const QString &fileName, const QString &reason)
                                   .arg(QDir::toNativeSeparators(fileName), reason)
                                   .toStdString());
 }
+
+// Passes the PDF writer's output on to the file and remembers the first write
+// that fell short: the writer stops writing after one and says nothing, so a
+// full disk would leave a cut file that looks written.
+class CheckedOutput : public QIODevice {
+public:
+    explicit CheckedOutput(QSaveFile &file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return !m_cause.isEmpty(); }
+    QString cause() const { return m_cause; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 written = m_file.write(data, len);
+        if (written != len && m_cause.isEmpty())
+            m_cause = FileError::cause(m_file, errno);
+        return written;
+    }
+
+private:
+    QSaveFile &m_file;
+    QString m_cause;
+};
 
 } // namespace
 
@@ -102,10 +132,12 @@ void ReportDocument::toPdf(const QString &fileName) const
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered short write (a full disk) would pass as success.
+    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw pdfError(fileName, fileName.isEmpty() ? QStringLiteral("no file name") : file.errorString());
+    CheckedOutput output(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&output);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("ZuziduZovozi"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
@@ -122,10 +154,14 @@ void ReportDocument::toPdf(const QString &fileName) const
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
-        throw pdfError(fileName, file.errorString());
+    if (output.failed() || file.error() != QFileDevice::NoError) {
+        const QString cause = output.failed() ? output.cause() : FileError::cause(file, errno);
+        file.cancelWriting();
+        throw pdfError(fileName, cause);
+    }
+    errno = 0;
     if (!file.commit())
-        throw pdfError(fileName, file.errorString());
+        throw pdfError(fileName, FileError::cause(file, errno));
 }
 
 void ReportDocument::print(QPrinter &printer) const
