@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -461,8 +462,12 @@ void TForm2::FormClose()
     QStringList inUse;
     if (m_options.localMode && Settings) {
         inUse << QFileInfo(Settings->fileName()).absoluteFilePath();
-        if (!Settings->DBServerFile.isEmpty())
-            inUse << QFileInfo(Program::localFileName(Settings->DBServerFile)).absoluteFilePath();
+        if (!Settings->DBServerFile.isEmpty()) {
+            const QString list = Program::localFileName(Settings->DBServerFile);
+            inUse << QFileInfo(list).absoluteFilePath();
+            if (QFileInfo(list).isRelative())
+                inUse << QFileInfo(QDir(Program::folder()), list).absoluteFilePath();
+        }
     } else if (m_options.localMode) {
         inUse << QFileInfo(Program::folder() + QLatin1Char('/') + m_options.settingsFile).absoluteFilePath();
     }
