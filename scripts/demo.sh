@@ -3,13 +3,18 @@
 # temporary data folder and a free port of 127.0.0.1, loads the demo company
 # "Verslunin Hekla ehf." and starts the program in local mode on it.
 # Sign in with the till password 1234. The server stops when the program ends.
+# ZZ_DEMO_HOME names another program folder (default demo-run), ZZ_DEMO_PROGRAM
+# another program to start, and ZZ_DEMO_NO_BUILD=1 skips installing and building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-./scripts/install-deps.sh
 BUILD=${ZZ_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD" --target ZuziduZovozi
+if [ "${ZZ_DEMO_NO_BUILD:-}" != 1 ]; then
+  ./scripts/install-deps.sh
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$BUILD" --target ZuziduZovozi
+fi
+PROGRAM=${ZZ_DEMO_PROGRAM:-$BUILD/bin/ZuziduZovozi}
 
 RUN=$(mktemp -d /tmp/zzdemo.XXXXXX)
 # The server's values live in $RUN/db, where db-start.sh put them.
@@ -29,7 +34,7 @@ for f in db/demo/[0-9]*.sql; do
 done
 
 # The program folder of the demo: settings file, server list and menu.
-HOME_DIR=$ROOT/demo-run
+HOME_DIR=${ZZ_DEMO_HOME:-$ROOT/demo-run}
 mkdir -p "$HOME_DIR"
 stored() { # the byte-complement form the settings file keeps passwords in
   local s=$1 i c
@@ -38,7 +43,12 @@ stored() { # the byte-complement form the settings file keeps passwords in
     printf "\\$(printf '%03o' $((255 - c)))"
   done
 }
+# The settings file and the server list hold passwords: owner only. Only they
+# are written under the strict mask, so the PDFs and workbooks the program
+# exports get the user's usual mode.
+(
 umask 077
+rm -f "$HOME_DIR/demo.ini" "$HOME_DIR/servers.xml"
 {
   printf '[General]\r\nConnectToLocalDB=1\r\nConnectToPortalDB=0\r\nDBServerFile=servers.xml\r\nStoreID=1\r\nTillNo=1\r\n'
   printf '[LocalServerConnection]\r\nConnectionName=Verslunin Hekla\r\nServername=127.0.0.1\r\n'
@@ -51,13 +61,14 @@ umask 077
   printf '<Password>%s</Password><PORT>%s</PORT><database>m%s</database></Connections>\r\n</Servers>\r\n' \
     "$(stored "$DB_PASSWORD")" "$DB_PORT" "$COMPANY"
 } > "$HOME_DIR/servers.xml"
+)
 cp db/demo/setup.json "$HOME_DIR/setup.json"
 
 echo "Starting ZuziduZovozi on the demo company; the till password is 1234."
 export ZUZIDUZOVOZI_HOME=$HOME_DIR
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$BUILD/bin/ZuziduZovozi" demo.ini
+  "$PROGRAM" demo.ini
 else
   echo "No display: running under Xvfb (set DISPLAY to see the window)."
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bin/ZuziduZovozi" demo.ini
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM" demo.ini
 fi
