@@ -32,9 +32,10 @@ std::runtime_error pdfError(const QString &fileName, const QString &reason)
                                   .toStdString());
 }
 
-// Passes the PDF writer's output on to the file and remembers the first write
-// that fell short: the writer stops writing after one and says nothing, so a
-// full disk would leave a cut file that looks written.
+// Passes the PDF writer's output on to the file in large blocks and
+// remembers the first write that fell short: the writer stops writing after
+// one and says nothing, so a full disk would leave a cut file that looks
+// written.
 class CheckedOutput : public QIODevice {
 public:
     explicit CheckedOutput(QSaveFile &file)
@@ -43,21 +44,40 @@ public:
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    bool failed() const { return !m_cause.isEmpty(); }
+    /// Writes what is still held; false when any write fell short.
+    bool finish()
+    {
+        writeBlock();
+        return m_cause.isEmpty();
+    }
     QString cause() const { return m_cause; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 len) override
     {
-        const qint64 written = m_file.write(data, len);
-        if (written != len && m_cause.isEmpty())
-            m_cause = FileError::cause(m_file, errno);
-        return written;
+        if (!m_cause.isEmpty())
+            return -1;
+        m_block.append(data, len);
+        if (m_block.size() >= kBlock && !writeBlock())
+            return -1;
+        return len;
     }
 
 private:
+    static constexpr qsizetype kBlock = 1 << 16;
+    bool writeBlock()
+    {
+        if (m_block.isEmpty() || !m_cause.isEmpty())
+            return m_cause.isEmpty();
+        if (m_file.write(m_block) != m_block.size())
+            m_cause = FileError::cause(m_file, errno);
+        m_block.clear();
+        return m_cause.isEmpty();
+    }
+
     QSaveFile &m_file;
+    QByteArray m_block;
     QString m_cause;
 };
 
@@ -154,8 +174,8 @@ void ReportDocument::toPdf(const QString &fileName) const
         }
         painter.end();
     }
-    if (output.failed() || file.error() != QFileDevice::NoError) {
-        const QString cause = output.failed() ? output.cause() : FileError::cause(file, errno);
+    if (!output.finish() || file.error() != QFileDevice::NoError) {
+        const QString cause = !output.cause().isEmpty() ? output.cause() : FileError::cause(file, errno);
         file.cancelWriting();
         throw pdfError(fileName, cause);
     }
