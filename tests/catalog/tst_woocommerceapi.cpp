@@ -695,6 +695,12 @@ private slots:
         QVERIFY(FakeStore::queryValue(seen[0].toObject(), "oauth_timestamp") != FakeStore::queryValue(seen[1].toObject(), "oauth_timestamp"));
         QVERIFY(qAbs(FakeStore::queryValue(seen[1].toObject(), "oauth_timestamp").toLongLong() - QDateTime::currentSecsSinceEpoch()) <= 2);
 
+        // Another secret: refused by the store's own check.
+        api->ConsumerSecret = QStringLiteral("cs_rangt");
+        QVERIFY(!api->GetProductFromWeb(QStringLiteral("A"), found, p));
+        QCOMPARE(p.JsonErrorMessage, QStringLiteral("Lookup Items Response : woocommerce_rest_authentication_error = Invalid signature - signature does not match."));
+        api->ConsumerSecret = store.options().secret;
+
         Clock::set(QDateTime::currentDateTime().addSecs(-20 * 60));
         QVERIFY(!api->GetProductFromWeb(QStringLiteral("A"), found, p));
         QCOMPARE(p.JsonErrorMessage, QStringLiteral("Lookup Items Response : woocommerce_rest_authentication_error = Invalid signature - timestamp outside the window."));
