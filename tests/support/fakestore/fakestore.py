@@ -412,12 +412,13 @@ def make_handler(store, tls):
             with store.lock:
                 store.last_activity = time.monotonic()
                 store.requests.append(record)
-                scripted = store.script.pop(0) if store.script else None
 
             if store.args.strict and not auth["ok"]:
                 self.answer(401, json.dumps(error_body("woocommerce_rest_authentication_error",
                                                        "Invalid signature - " + auth["reason"] + ".", 401)))
                 return
+            with store.lock:
+                scripted = store.script.pop(0) if store.script else None
             if scripted is not None:
                 if scripted.get("delay"):
                     time.sleep(float(scripted["delay"]))
@@ -452,6 +453,16 @@ def make_handler(store, tls):
     return Handler
 
 
+class QuietServer(ThreadingHTTPServer):
+    """Says nothing of clients that drop the connection (a client's time-out,
+    a refused certificate); other faults are printed as usual."""
+
+    def handle_error(self, request, client_address):
+        if isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def make_certificate(folder):
     """A self-signed certificate for 127.0.0.1, made with the openssl tool."""
     cert = os.path.join(folder, "cert.pem")
@@ -474,7 +485,7 @@ def main():
     args.secret = os.environ.get("FAKESTORE_SECRET", "cs_test")
 
     store = Store(args)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), make_handler(store, args.tls))
+    server = QuietServer(("127.0.0.1", 0), make_handler(store, args.tls))
     server.daemon_threads = True
     folder = tempfile.mkdtemp(prefix="fakestore-")
     hello = {"port": server.server_address[1]}
