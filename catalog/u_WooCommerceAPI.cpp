@@ -381,9 +381,11 @@ bool TWooCommerceAPI::writeProduct(const QByteArray &method, const QString &reso
         wooProduct.JsonErrorMessage = failureText(failurePrefix);
         return false;
     }
+    // Even where nothing is copied, a success must be the store's JSON: a
+    // proxy's or a login page's "200" is no update.
+    const QJsonObject answer = answerObject(m_response.body, QString::fromLatin1(method) + QLatin1Char(' ') + resource);
     if (takeId)
-        wooProduct.wooID = memberText(answerObject(m_response.body, QString::fromLatin1(method) + QLatin1Char(' ') + resource),
-                                      QStringLiteral("id"), resource);
+        wooProduct.wooID = memberText(answer, QStringLiteral("id"), resource);
     wooProduct.JsonErrorMessage = successText;
     return true;
 }
@@ -516,6 +518,7 @@ bool TWooCommerceAPI::DeleteProduct(TProduct &wooProduct)
         wooProduct.JsonErrorMessage = failureText(QStringLiteral("Delete Response : "));
         return false;
     }
+    answerObject(m_response.body, QStringLiteral("DELETE products/") + wooProduct.wooID);
     wooProduct.JsonErrorMessage = QStringLiteral("Delete Success");
     return true;
 }
@@ -568,13 +571,15 @@ bool TWooCommerceAPI::UpdateItemQtyOnWeb(TProduct &wooProduct)
         body.add(QStringLiteral("sale_price"), salePrice);
     }
     const QByteArray json = body.toJson();
-    send("PUT", QStringLiteral("products/%1/variations/%2").arg(parentId, id), {}, &json, Signing::PerSettingHttpOnly);
+    const QString resource = QStringLiteral("products/%1/variations/%2").arg(parentId, id);
+    send("PUT", resource, {}, &json, Signing::PerSettingHttpOnly);
     wooProduct.jsonDATA = m_response.body;
     wooProduct.apiMessage = m_response.statusText;
     if (!success()) {
         wooProduct.JsonErrorMessage = failureText(prefix);
         return false;
     }
+    answerObject(m_response.body, QStringLiteral("PUT ") + resource);
     wooProduct.JsonErrorMessage = QStringLiteral("Update QTY Success");
     return true;
 }
@@ -667,7 +672,10 @@ bool TWooCommerceAPI::AttributesDelete(const QString &id)
     if (!isStoreId(id))
         return false;
     send("DELETE", QStringLiteral("products/attributes/") + id, {{QStringLiteral("force"), QStringLiteral("true")}});
-    return success();
+    if (!success())
+        return false;
+    answerObject(m_response.body, QStringLiteral("DELETE products/attributes/") + id); // the store's answer, not a proxy's page
+    return true;
 }
 
 void TWooCommerceAPI::AttributesSaveToDatabase(const TAttribute &Attrib)
@@ -732,9 +740,12 @@ bool TWooCommerceAPI::AttributesTermsDelete(const QString &id, const QString &at
 {
     if (!isStoreId(id) || !isStoreId(attributeid))
         return false;
-    send("DELETE", QStringLiteral("products/attributes/%1/terms/%2").arg(attributeid, id),
-         {{QStringLiteral("force"), QStringLiteral("true")}});
-    return success();
+    const QString resource = QStringLiteral("products/attributes/%1/terms/%2").arg(attributeid, id);
+    send("DELETE", resource, {{QStringLiteral("force"), QStringLiteral("true")}});
+    if (!success())
+        return false;
+    answerObject(m_response.body, QStringLiteral("DELETE ") + resource);
+    return true;
 }
 
 void TWooCommerceAPI::AttributesTermsSaveToDatabase(const TAttributeTerms &AttribTerms)

@@ -460,6 +460,12 @@ private slots:
             << "The web store's answer to products has no member \"id\"" << true << "";
         QTest::newRow("update: error object") << "update" << FakeStore::answer(404, R"({"code":"woocommerce_rest_product_invalid_id","message":"Invalid ID.","data":{"status":404}})")
             << "Update Response : woocommerce_rest_product_invalid_id = Invalid ID." << false << "";
+        QTest::newRow("update: a proxy's page with 200") << "update" << FakeStore::answer(200, html, "text/html")
+            << "The web store's answer to PUT products/500 is not a JSON object" << true << "";
+        QTest::newRow("attribute delete: a proxy's page with 200") << "attrdelete" << FakeStore::answer(200, html, "text/html")
+            << "The web store's answer to DELETE products/attributes/7 is not a JSON object" << true << "";
+        QTest::newRow("attribute delete: refused") << "attrdelete" << FakeStore::answer(403, denied)
+            << QString::fromUtf8("woocommerce_rest_cannot_view = Því miður, þú mátt ekki skoða þetta.") << false << "";
         QTest::newRow("lookup: 401") << "lookup" << FakeStore::answer(401, denied)
             << QString::fromUtf8("Lookup Items Response : woocommerce_rest_cannot_view = Því miður, þú mátt ekki skoða þetta.") << false << "";
         QTest::newRow("lookup: closed connection") << "lookup" << FakeStore::closeConnection()
@@ -534,6 +540,9 @@ private slots:
             } else if (op == "list") {
                 result = api->AttributesAllToDataset(ds);
                 QCOMPARE(ds.rowCount(), 0);
+                outcome = api->LastErrorText();
+            } else if (op == "attrdelete") {
+                result = api->AttributesDelete(QStringLiteral("7"));
                 outcome = api->LastErrorText();
             } else if (op == "attrcreate") {
                 attribute.name = QStringLiteral("Litur");
