@@ -14,7 +14,8 @@
 // its message); reads return the status test. A web store that cannot be
 // reached, or that answers success with something that is not the expected
 // JSON, throws WebStoreError (the look-ups by SKU show the transport message
-// and report failure instead).
+// and report failure instead). Ids that go into a URL path must be decimal
+// digits; otherwise nothing is sent (writes say "invalid_id = ...").
 //
 // Credentials: over https the consumer key and secret go as HTTP Basic
 // authentication on every request; over http they never travel, and the
