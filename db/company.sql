@@ -133,6 +133,55 @@ CREATE TABLE IF NOT EXISTS birgi (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- ---------------------------------------------------------------------------
+-- Web-store mirror: web items created on the web store from this system, the
+-- local items attached to them as variations, and the store's attributes and
+-- their terms. Ids of the web store are kept as text.
+-- ---------------------------------------------------------------------------
+-- One row per product created on the store; `itemid` is the web item's SKU.
+CREATE TABLE IF NOT EXISTS internetheaditem (
+  itemid      VARCHAR(255) NOT NULL DEFAULT '',
+  itemname    VARCHAR(255) NOT NULL DEFAULT '',
+  description MEDIUMTEXT NULL,
+  webstoreid  VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY itemid (itemid(64))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Local items (`items`.`id`) attached to a web item as its variations;
+-- `terms0`/`terms1` hold the chosen term ids ("0" = none), `webstoreid` the
+-- variation's id on the store once it is created. No key is checked: an item
+-- may be attached to two web items.
+CREATE TABLE IF NOT EXISTS internetheaditemvariations (
+  internetheadid VARCHAR(255) NOT NULL DEFAULT '',
+  itemid         VARCHAR(255) NOT NULL DEFAULT '',
+  terms0         VARCHAR(30)  NOT NULL DEFAULT '0',
+  terms1         VARCHAR(30)  NOT NULL DEFAULT '0',
+  webstoreid     VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY internetheadid (internetheadid(64)),
+  KEY itemid (itemid(64))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The attributes created on the store from this system.
+CREATE TABLE IF NOT EXISTS attributes (
+  id       VARCHAR(30)  NOT NULL DEFAULT '',
+  name     VARCHAR(255) NOT NULL DEFAULT '',
+  slug     VARCHAR(255) NOT NULL DEFAULT '',
+  order_by VARCHAR(50)  NOT NULL DEFAULT '',
+  KEY id (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The terms of each attribute (`attribID`) that the web item card offers.
+CREATE TABLE IF NOT EXISTS attributesterms (
+  id          VARCHAR(30)  NOT NULL DEFAULT '',
+  name        VARCHAR(255) NOT NULL DEFAULT '',
+  slug        VARCHAR(255) NOT NULL DEFAULT '',
+  menu_order  VARCHAR(30)  NOT NULL DEFAULT '',
+  description TEXT NULL,
+  attribID    VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY id (id),
+  KEY attribID (attribID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
 -- Till settlements (Z reports) and the account keys of the booking sheet
 -- ---------------------------------------------------------------------------
 -- One row per Z report, written by the till. Amounts are krónur including VAT;
