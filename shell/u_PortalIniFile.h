@@ -114,6 +114,13 @@ public:
     QString StaticLocalPassword;
     QString StaticLocalDatabase;
     QString Theme;
+    // The access-card database: a server of its own, read by the sold-card
+    // search only.
+    QString AccessCardServername;
+    int AccessCardPortnumber = 3307;
+    QString AccessCardUsername;
+    QString AccessCardPassword;
+    QString AccessCardDatabase;
     std::unique_ptr<IniFile> iniFile;
 
 private:
