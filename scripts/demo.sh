@@ -27,6 +27,15 @@ for f in db/demo/[0-9]*.sql; do
   echo "Loading $f"
   $SQL "m$COMPANY" < "$f"
 done
+# The chain's portal database and the pools' access-card database.
+for kind in portal accesscard; do
+  $SQL -e "CREATE DATABASE IF NOT EXISTS demo_$kind CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"
+  $SQL "demo_$kind" < "db/$kind.sql"
+  for f in db/demo/$kind/[0-9]*.sql; do
+    echo "Loading $f"
+    $SQL "demo_$kind" < "$f"
+  done
+done
 
 # The program folder of the demo: settings file, server list and menu.
 HOME_DIR=$ROOT/demo-run
@@ -40,10 +49,15 @@ stored() { # the byte-complement form the settings file keeps passwords in
 }
 umask 077
 {
-  printf '[General]\r\nConnectToLocalDB=1\r\nConnectToPortalDB=0\r\nDBServerFile=servers.xml\r\nStoreID=1\r\nTillNo=1\r\n'
+  printf '[General]\r\nConnectToLocalDB=1\r\nConnectToPortalDB=1\r\nDBServerFile=servers.xml\r\nStoreID=1\r\nTillNo=1\r\n'
   printf '[LocalServerConnection]\r\nConnectionName=Verslunin Hekla\r\nServername=127.0.0.1\r\n'
   printf 'Portnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=m%s\r\n' "$DB_PORT" "$DB_USER" "$(stored "$DB_PASSWORD")" "$COMPANY"
   printf '[ScreenItemsList]\r\nLimitDataRows=1000\r\n'
+  for section in PortalServerConnection AccessCardServerConnection; do
+    db=demo_portal; [ $section = AccessCardServerConnection ] && db=demo_accesscard
+    printf '[%s]\r\nServername=127.0.0.1\r\nPortnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=%s\r\n' \
+      "$section" "$DB_PORT" "$DB_USER" "$(stored "$DB_PASSWORD")" "$db"
+  done
 } > "$HOME_DIR/demo.ini"
 {
   printf '<?xml version="1.0" encoding="windows-1252"?>\r\n<Servers>\r\n'
