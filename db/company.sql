@@ -615,3 +615,39 @@ CREATE TABLE IF NOT EXISTS bord_items (id INT NOT NULL AUTO_INCREMENT, PRIMARY K
 CREATE TABLE IF NOT EXISTS kvittanir_foreignPrice (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
 CREATE TABLE IF NOT EXISTS gengistafla (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
 CREATE TABLE IF NOT EXISTS internetorderInvoices (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+
+-- ---------------------------------------------------------------------------
+-- The value of the stock on a reference date
+-- ---------------------------------------------------------------------------
+-- One row per item of the vendor (`VendorID` is a LIKE pattern, "%" for all)
+-- whose stock on `destDate` is at least `itemQty`: the stock on hand plus
+-- what was sold after that day (the sales' stock movements, type 4), the
+-- price of group `salesPriceCode` valid that day (the latest start wins; 0
+-- when the group has none), with VAT when `includeVAT` is not 0 and without
+-- it otherwise, `Vaskur` the VAT rate in percent and `total` price × stock.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE GetInventoryWorth(IN salesPriceCode VARCHAR(30), IN VendorID VARCHAR(255),
+                                              IN itemQty INT, IN destDate DATE, IN includeVAT INT)
+BEGIN
+  SELECT x.id AS vorunr,
+         x.name AS itemName,
+         COALESCE(v.VSK, 0) AS Vaskur,
+         IF(includeVAT <> 0, x.price, x.price / (1 + COALESCE(v.VSK, 0) / 100)) AS unitPrice,
+         x.stock AS qty,
+         IF(includeVAT <> 0, x.price, x.price / (1 + COALESCE(v.VSK, 0) / 100)) * x.stock AS total
+  FROM (SELECT i.id, i.name, i.VSK,
+               i.qty + COALESCE((SELECT SUM(m.magn) FROM items_INN m
+                                 WHERE m.vorunr = i.id AND m.tegund = 4
+                                   AND m.dags >= destDate + INTERVAL 1 DAY), 0) AS stock,
+               COALESCE((SELECT sp.unitPrice FROM salesprice sp
+                         WHERE sp.itemId = i.id AND sp.salesCode = salesPriceCode
+                           AND (sp.startingDate IS NULL OR sp.startingDate <= destDate)
+                           AND (sp.endingDate IS NULL OR sp.endingDate >= destDate)
+                         ORDER BY sp.startingDate DESC, sp.id DESC LIMIT 1), 0) AS price
+        FROM items i
+        WHERE i.birgi LIKE VendorID) x
+  LEFT JOIN vsk_flokkar v ON v.id = x.VSK
+  WHERE x.stock >= itemQty
+  ORDER BY x.id;
+END$$
+DELIMITER ;

@@ -25,3 +25,25 @@ CREATE TABLE IF NOT EXISTS storenames (
   storename VARCHAR(150) NOT NULL DEFAULT '',
   PRIMARY KEY (storeid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Items and prices of the chain. The retail price of an item is its
+-- `salesprice` row with the empty price code.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS items (
+  id       VARCHAR(255) NOT NULL,
+  name     VARCHAR(150) NOT NULL DEFAULT '',
+  qty      DOUBLE NOT NULL DEFAULT 0,
+  modified DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS salesprice (
+  id        INT NOT NULL AUTO_INCREMENT,
+  itemId    VARCHAR(30) NOT NULL DEFAULT '',
+  salesCode VARCHAR(30) NOT NULL DEFAULT '',
+  unitPrice DOUBLE NOT NULL DEFAULT 0,
+  modified  DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (id),
+  KEY itemcode (itemId, salesCode)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
