@@ -26,7 +26,7 @@ namespace {
 const char *const kItemsSql =
     "select items.id, items.name, items.qty, salesprice.unitPrice "
     "from items inner join salesprice on salesprice.itemId = items.id "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA'";
+    "where items.id like :ids and salesprice.salesCode = 'SMASALA' order by items.id, salesprice.id";
 
 // The period belongs to the join, so an item without sales in it is still
 // listed (sold 0).
@@ -36,7 +36,7 @@ const char *const kItemsWithSalesSql =
     "left join kvittanir_items on kvittanir_items.vorunr = items.id "
     "and kvittanir_items.date >= :dateFrom and kvittanir_items.date < :dateTo "
     "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
-    "group by salesprice.id, items.id, items.name, items.qty, salesprice.unitPrice";
+    "group by salesprice.id, items.id, items.name, items.qty, salesprice.unitPrice order by items.id, salesprice.id";
 
 } // namespace
 
