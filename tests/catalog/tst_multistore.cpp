@@ -178,7 +178,7 @@ private slots:
         tick(*s, {1, 3});
         QTest::mouseClick(s->cxButton2, Qt::LeftButton);
         QCOMPARE(dialogs.texts().size(), 1);
-        QVERIFY2(dialogs.texts().first().contains(QLatin1String("Lokuð búð")), qPrintable(dialogs.texts().first()));
+        QVERIFY2(dialogs.texts().first().contains(QStringLiteral("Lokuð búð")), qPrintable(dialogs.texts().first()));
         QCOMPARE(s->cxGrid1->rowCount(), 0);
     }
 
