@@ -18,7 +18,7 @@ namespace {
 const char *const kLoadSql =
     "select items.id, items.name, items.qty, salesprice.unitPrice "
     "from items inner join salesprice on salesprice.itemId = items.id "
-    "where salesprice.salesCode = '' order by items.id";
+    "where salesprice.salesCode = '' order by items.id, salesprice.id";
 const char *const kUpdateSql =
     "update salesprice set unitprice = :Price, modified = now() where itemid = :id and salescode = ''";
 
