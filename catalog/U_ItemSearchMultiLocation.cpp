@@ -185,5 +185,5 @@ void TF_ItemSearchMultiLocation::ExportGridToPdf()
     const QString fileName = Dialogs::saveFileName(QStringLiteral("PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (fileName.isEmpty())
         return;
-    GridReport::toPdf(*cxGrid1, windowTitle(), fileName);
+    GridReport::toPdf(*cxGrid1, QStringLiteral("Vöruleit Fjölverslun"), fileName);
 }

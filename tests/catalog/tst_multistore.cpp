@@ -120,7 +120,7 @@ private slots:
     {
         auto *s = open();
         QVERIFY(s);
-        QCOMPARE(s->windowTitle(), QStringLiteral("Vöruleit Fjölverslun"));
+        QCOMPARE(s->windowTitle(), QStringLiteral("Leit Fjölverslun"));
         QCOMPARE(s->cxCheckListBox1->count(), 4); // the local server first
         QCOMPARE(s->cxCheckListBox1->item(1)->text(), QString::fromUtf8(kLongName));
         QCOMPARE(s->cxCheckListBox1->item(2)->text(), QStringLiteral("Smáralind"));

@@ -128,7 +128,7 @@ private slots:
     {
         auto *p = open();
         QVERIFY(p);
-        QCOMPARE(p->windowTitle(), QStringLiteral("Verðbreytingar á Portal"));
+        QCOMPARE(p->windowTitle(), QStringLiteral("Portal Verðbreytingar"));
         QCOMPARE(shown(*p), (QStringList{"1001|1000|1000|0", "1002|500|500|0", "1003|800|800|0", "1004|150|150|0",
                                          "1004|160|160|0"}));
         QCOMPARE(p->cxGrid1->visibleColumns(),
