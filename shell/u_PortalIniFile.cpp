@@ -110,6 +110,11 @@ const std::vector<Key> &keys()
         {"Gmail", "ApiConsumerKey", Kind::String, &S::GmailApiConsumerKey, QString(), 56},
         {"Gmail", "ApiConsumerSecret", Kind::String, &S::GmailApiConsumerSecret, QString(), 57},
         {"General", "DBTimeout", Kind::Integer, &S::DBTimeout, 30, 0},
+        {"AccessCardServerConnection", "Servername", Kind::String, &S::AccessCardServername, QString(), 0},
+        {"AccessCardServerConnection", "Portnumber", Kind::Integer, &S::AccessCardPortnumber, 3307, 0},
+        {"AccessCardServerConnection", "Username", Kind::String, &S::AccessCardUsername, QString(), 0},
+        {"AccessCardServerConnection", "Password", Kind::Password, &S::AccessCardPassword, QString(), 0},
+        {"AccessCardServerConnection", "Database", Kind::String, &S::AccessCardDatabase, QString(), 0},
     };
     return k;
 }

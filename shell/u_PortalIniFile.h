@@ -127,6 +127,13 @@ public:
     /// answer read ([General] DBTimeout, read only; 30 when missing or not
     /// above 0).
     int DBTimeout = 30;
+    // The access-card database: a server of its own, read by the sold-card
+    // search only.
+    QString AccessCardServername;
+    int AccessCardPortnumber = 3307;
+    QString AccessCardUsername;
+    QString AccessCardPassword;
+    QString AccessCardDatabase;
     std::unique_ptr<IniFile> iniFile;
 
 private:
