@@ -6,7 +6,8 @@ PKGS=(cmake g++ ninja-build make
   qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
   libxlsxwriter-dev libmariadb-dev
   mariadb-server-core mariadb-client-core
-  xvfb xauth poppler-utils unzip fonts-liberation2)
+  xvfb xauth poppler-utils unzip fonts-liberation2
+  python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
