@@ -126,6 +126,8 @@ struct GridSummary {
     SummaryKind kind = SummaryKind::None;
     QString caption; // shown before the value: "Fjöldi Vörur: 1000"
     QString format;  // number format of the value; empty: natural (counts plain)
+    /// The value's text instead of `format` (a sum of seconds as hours, say).
+    std::function<QString(const QVariant &value)> textOf;
 };
 
 class GridProxy : public QAbstractProxyModel {

@@ -8,6 +8,7 @@
 #include "sales/UQ_Reikningur_A4_2.h"
 #include "sales/U_CustomerInvoices.h"
 #include "sales/U_SalesJournal.h"
+#include "sales/U_WorkingHoursList.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesForms()
@@ -27,4 +28,5 @@ void registerSalesForms()
     });
     ScreenRegistry::add(QStringLiteral("TF_SalesJournal"), [] { return new TF_SalesJournal; });
     ScreenRegistry::add(QStringLiteral("TFEndOfDayReportsList"), [] { return new TFEndOfDayReportsList; });
+    ScreenRegistry::add(QStringLiteral("TF_WorkingHoursList"), [] { return new TF_WorkingHoursList; });
 }
