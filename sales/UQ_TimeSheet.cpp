@@ -15,7 +15,7 @@ TQTimeSheet::TQTimeSheet(QWidget *parent)
 
 void TQTimeSheet::setSheet(const TWorkingSheet &sheet, const TCurrentCompanyInfo *company)
 {
-    Lines = sheet.CustMemTable;
+    Lines = sheet.CustMemTable();
     setDataSet(&Lines);
     element<ReportLabel>(QStringLiteral("QRLCompanyName"))->setText(company ? company->Name : QString());
     element<ReportLabel>(QStringLiteral("QRLAddress"))->setText(company ? company->Address : QString());

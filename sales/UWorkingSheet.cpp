@@ -2,8 +2,10 @@
 
 #include "platform/Db.h"
 #include "platform/Format.h"
+#include "platform/RowStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -126,27 +128,33 @@ void addStretch(const QDate &date, int from, int to, const WorkingHoursWindows &
 
 } // namespace
 
+namespace {
+
+// The days after the clock-in date: each whole day between, then the
+// clock-out day up to the clock-out.
+void addDaysAfter(const QDate &first, const QDate &last, int y, const WorkingHoursWindows &windows, qint64 &overtime,
+                  qint64 &dayWork)
+{
+    for (QDate d = first.addDays(1); d < last; d = d.addDays(1))
+        addStretch(d, 0, kDay, windows, overtime, dayWork);
+    if (last > first)
+        addStretch(last, 0, y, windows, overtime, dayWork);
+}
+
+} // namespace
+
 void addDays(const QDateTime &starttime, const QDateTime &endtime, const WorkingHoursWindows &windows,
              qint64 &yfirvinnut, qint64 &dagvinnut)
 {
-    const QDate first = starttime.date();
-    const QDate last = endtime.date();
-    for (QDate d = first.addDays(1); d < last; d = d.addDays(1))
-        addStretch(d, 0, kDay, windows, yfirvinnut, dagvinnut);
-    if (last > first)
-        addStretch(last, 0, secondsOfDay(endtime.time()), windows, yfirvinnut, dagvinnut);
+    addDaysAfter(starttime.date(), endtime.date(), secondsOfDay(endtime.time()), windows, yfirvinnut, dagvinnut);
 }
 
-ShiftSplit splitShift(const QDateTime &timeIn, const QDateTime &timeOut, const WorkingHoursWindows &windows)
+ShiftSplit splitShift(const QDate &inDate, int x, const QDate &outDate, int y, const WorkingHoursWindows &windows)
 {
     ShiftSplit split;
-    if (!timeIn.isValid() || !timeOut.isValid())
-        return split;
     // Calendar arithmetic, not instants: a clock change must not add or take an hour.
-    const QDate inDate = timeIn.date();
-    const QDate outDate = timeOut.date();
-    const int x = secondsOfDay(timeIn.time());
-    const int y = secondsOfDay(timeOut.time());
+    if (!inDate.isValid() || !outDate.isValid())
+        return split; // still open
     if (outDate < inDate || (outDate == inDate && y < x))
         return split; // reversed
     if (outDate == inDate) {
@@ -154,67 +162,191 @@ ShiftSplit splitShift(const QDateTime &timeIn, const QDateTime &timeOut, const W
         return split;
     }
     addStretch(inDate, x, kDay, windows, split.overtime, split.dayWork);
-    addDays(timeIn, timeOut, windows, split.overtime, split.dayWork);
+    addDaysAfter(inDate, outDate, y, windows, split.overtime, split.dayWork);
     return split;
+}
+
+ShiftSplit splitShift(const QDateTime &timeIn, const QDateTime &timeOut, const WorkingHoursWindows &windows)
+{
+    if (!timeIn.isValid() || !timeOut.isValid())
+        return ShiftSplit();
+    return splitShift(timeIn.date(), secondsOfDay(timeIn.time()), timeOut.date(), secondsOfDay(timeOut.time()), windows);
 }
 
 // ---- the sheet ----------------------------------------------------------------
 
-TWorkingSheet::TWorkingSheet()
+namespace {
+
+// The sheet's rows are written in the store's text form straight away: no
+// Qt value per cell for the tens of thousands of rows of a year.
+QByteArray dayNameUtf8(const QDate &date)
 {
-    DataSet &t = CustMemTable;
-    t.addField(QStringLiteral("id"), QMetaType::Int);
-    t.addField(QStringLiteral("date"), QMetaType::QDateTime);
-    t.addField(QStringLiteral("nameday"), QMetaType::QString);
-    t.addField(QStringLiteral("TimeIn"), QMetaType::QTime);
-    t.addField(QStringLiteral("TimeOut"), QMetaType::QTime);
-    t.addField(QStringLiteral("DayWorkHours"), QMetaType::QString);
-    t.addField(QStringLiteral("NightWorkHours"), QMetaType::QString);
-    t.addField(QStringLiteral("TotalWorkHours"), QMetaType::QString);
-    t.addField(QStringLiteral("Comments"), QMetaType::QString);
-    t.addField(QStringLiteral("TotalWorkHoursInt"), QMetaType::Int);
-    t.addField(QStringLiteral("DayWorkHoursInt"), QMetaType::Int);
-    t.addField(QStringLiteral("NightWorkHoursInt"), QMetaType::Int);
-    t.addField(QStringLiteral("Name"), QMetaType::QString);
-    t.addField(QStringLiteral("StartDate"), QMetaType::QString);
-    t.addField(QStringLiteral("EndDate"), QMetaType::QString);
+    static const QByteArray names[] = {QByteArray(), IcelandicDayName(QDate(2024, 1, 1)).toUtf8(),
+                                       IcelandicDayName(QDate(2024, 1, 2)).toUtf8(), IcelandicDayName(QDate(2024, 1, 3)).toUtf8(),
+                                       IcelandicDayName(QDate(2024, 1, 4)).toUtf8(), IcelandicDayName(QDate(2024, 1, 5)).toUtf8(),
+                                       IcelandicDayName(QDate(2024, 1, 6)).toUtf8(), IcelandicDayName(QDate(2024, 1, 7)).toUtf8()};
+    return names[date.dayOfWeek()];
+}
+
+// Digits written by hand: this runs for every row of a year's sheet.
+char *putDigits(char *out, qint64 value, int width)
+{
+    char tmp[24];
+    int n = 0;
+    do {
+        tmp[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width)
+        tmp[n++] = '0';
+    while (n > 0)
+        *out++ = tmp[--n];
+    return out;
+}
+
+// hh:mm:ss of a number of seconds, hours not wrapped (as SecToTime64).
+QByteArray hoursText(qint64 seconds)
+{
+    char buf[40];
+    char *p = putDigits(buf, seconds / 3600, 2);
+    *p++ = ':';
+    p = putDigits(p, seconds / 60 % 60, 2);
+    *p++ = ':';
+    p = putDigits(p, seconds % 60, 2);
+    return QByteArray(buf, int(p - buf));
+}
+
+QByteArray timeText(int seconds)
+{
+    return hoursText(seconds);
+}
+
+QByteArray dateTimeText(const QDate &d, int seconds)
+{
+    char buf[40];
+    char *p = putDigits(buf, d.year(), 4);
+    *p++ = '-';
+    p = putDigits(p, d.month(), 2);
+    *p++ = '-';
+    p = putDigits(p, d.day(), 2);
+    *p++ = ' ';
+    const QByteArray t = hoursText(seconds);
+    std::memcpy(p, t.constData(), size_t(t.size()));
+    p += t.size();
+    return QByteArray(buf, int(p - buf));
+}
+
+// "yyyy-mm-dd hh:mm:ss" as the server sends a DATETIME; false for NULL or
+// the zero date.
+bool parseStamp(QByteArrayView text, QDate *date, int *seconds)
+{
+    if (text.size() < 19)
+        return false;
+    const auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    *date = QDate(num(0, 4), num(5, 2), num(8, 2));
+    *seconds = num(11, 2) * 3600 + num(14, 2) * 60 + num(17, 2);
+    return date->isValid();
+}
+
+const char *const kFields[] = {"id", "date", "nameday", "TimeIn", "TimeOut", "DayWorkHours", "NightWorkHours",
+                               "TotalWorkHours", "Comments", "TotalWorkHoursInt", "DayWorkHoursInt",
+                               "NightWorkHoursInt", "Name", "StartDate", "EndDate"};
+
+} // namespace
+
+TWorkingSheet::TWorkingSheet()
+    : m_rows(std::make_shared<RowStore>())
+{
+    using T = RowStore::Type;
+    const T types[] = {T::Integer, T::DateTime, T::Text, T::Time, T::Time, T::Text, T::Text, T::Text,
+                       T::Text, T::Integer, T::Integer, T::Integer, T::Text, T::Text, T::Text};
+    for (int i = 0; i < 15; ++i)
+        m_rows->addColumn(QLatin1String(kFields[i]), types[i]);
+}
+
+TWorkingSheet::~TWorkingSheet() = default;
+
+DataSet TWorkingSheet::CustMemTable() const
+{
+    return m_rows->toDataSet();
+}
+
+int TWorkingSheet::rowCount() const
+{
+    return m_rows->rowCount();
 }
 
 void TWorkingSheet::setPeriod(const QDate &first, const QDate &last)
 {
-    m_startDate = Format::date(first);
-    m_endDate = Format::date(last);
+    m_startDate = Format::date(first).toLatin1();
+    m_endDate = Format::date(last).toLatin1();
+}
+
+void TWorkingSheet::append(int id, const QDate &inDate, int x, const QDate &outDate, int y, QByteArrayView comment,
+                           QByteArrayView fullName, const WorkingHoursWindows &windows)
+{
+    const ShiftSplit split = splitShift(inDate, x, outDate, y, windows);
+    QByteArray nameday = dayNameUtf8(inDate);
+    if (outDate.isValid() && outDate > inDate)
+        nameday += " - " + dayNameUtf8(outDate);
+    // Comments are cut to 50 characters (not bytes).
+    QByteArray cut;
+    if (comment.size() > 50) {
+        cut = QString::fromUtf8(comment).left(50).toUtf8();
+        comment = cut;
+    }
+    const QByteArray cells[15] = {QByteArray::number(id),
+                                  dateTimeText(inDate, x),
+                                  nameday,
+                                  timeText(x),
+                                  outDate.isValid() ? timeText(y) : QByteArray(),
+                                  hoursText(split.dayWork),
+                                  hoursText(split.overtime),
+                                  hoursText(split.total()),
+                                  QByteArray(),
+                                  QByteArray::number(split.total()),
+                                  QByteArray::number(split.dayWork),
+                                  QByteArray::number(split.overtime),
+                                  QByteArray(),
+                                  m_startDate,
+                                  m_endDate};
+    const char *data[15];
+    unsigned long lengths[15];
+    for (int i = 0; i < 15; ++i) {
+        data[i] = cells[i].constData();
+        lengths[i] = static_cast<unsigned long>(cells[i].size());
+    }
+    data[4] = outDate.isValid() ? data[4] : nullptr;
+    data[8] = comment.data() ? comment.data() : "";
+    lengths[8] = static_cast<unsigned long>(comment.size());
+    data[12] = fullName.data() ? fullName.data() : "";
+    lengths[12] = static_cast<unsigned long>(fullName.size());
+    m_rows->appendRaw(data, lengths);
+
+    m_dayWork += split.dayWork;
+    m_overtime += split.overtime;
+}
+
+void TWorkingSheet::updateTotals()
+{
+    if (m_rows->isEmpty())
+        return;
+    TotalDayTime = SecToTime64(m_dayWork);
+    TotalOverTime = SecToTime64(m_overtime);
+    TotalTime = SecToTime64(m_dayWork + m_overtime);
 }
 
 void TWorkingSheet::addRecord(int id, const QDateTime &timeIn, const QDateTime &timeOut, const QString &comment,
                               const QString &fullName, const WorkingHoursWindows &windows)
 {
-    const ShiftSplit split = splitShift(timeIn, timeOut, windows);
-    QString nameday = IcelandicDayName(timeIn.date());
-    if (timeOut.isValid() && timeOut.date() > timeIn.date())
-        nameday += QStringLiteral(" - ") + IcelandicDayName(timeOut.date());
-
-    CustMemTable.appendRow({id,
-                            timeIn,
-                            nameday,
-                            timeIn.time(),
-                            timeOut.isValid() ? QVariant(timeOut.time()) : QVariant(),
-                            SecToTime64(split.dayWork),
-                            SecToTime64(split.overtime),
-                            SecToTime64(split.total()),
-                            comment.left(50),
-                            int(split.total()),
-                            int(split.dayWork),
-                            int(split.overtime),
-                            fullName,
-                            m_startDate,
-                            m_endDate});
-
-    m_dayWork += split.dayWork;
-    m_overtime += split.overtime;
-    TotalDayTime = SecToTime64(m_dayWork);
-    TotalOverTime = SecToTime64(m_overtime);
-    TotalTime = SecToTime64(m_dayWork + m_overtime);
+    append(id, timeIn.date(), secondsOfDay(timeIn.time()), timeOut.isValid() ? timeOut.date() : QDate(),
+           secondsOfDay(timeOut.time()), comment.toUtf8(), fullName.toUtf8(), windows);
+    updateTotals();
 }
 
 void TWorkingSheet::Load(DbConnection &connection, const QDate &first, const QDate &last, const QString &salesperson)
@@ -223,13 +355,27 @@ void TWorkingSheet::Load(DbConnection &connection, const QDate &first, const QDa
     const bool single = !salesperson.isEmpty();
     SqlQuery q(connection, QString::fromLatin1(kSheetSql)
                                .arg(single ? QStringLiteral(" and timaskraning.salesperson = :SalesPerson") : QString()));
-    q.bind(QStringLiteral("dagsFra"), Format::dayStart(first));
-    q.bind(QStringLiteral("dagsTil"), Format::dayAfter(last));
+    // The bounds as numbers (yyyymmddhhmmss), which the server compares with
+    // a DATETIME as that moment; numeric parameters let the rows stream.
+    const auto stamp = [](const QDate &d) { return qint64(d.year()) * 10000000000LL + d.month() * 100000000LL + d.day() * 1000000LL; };
+    q.bind(QStringLiteral("dagsFra"), stamp(first));
+    q.bind(QStringLiteral("dagsTil"), stamp(last.addDays(1)));
     if (single)
         q.bind(QStringLiteral("SalesPerson"), salesperson);
-    q.exec();
+    RowStore records;
+    q.fetchAll(records);
 
     setPeriod(first, last);
-    while (q.next())
-        addRecord(q.asInteger(0), q.asDateTime(2), q.asDateTime(3), q.asString(4), q.asString(7), windows);
+    m_rows->reserveRows(records.rowCount());
+    for (int r = 0; r < records.rowCount(); ++r) {
+        QDate inDate, outDate;
+        int x = 0, y = 0;
+        if (!parseStamp(records.raw(r, 2), &inDate, &x))
+            continue;
+        if (!parseStamp(records.raw(r, 3), &outDate, &y))
+            outDate = QDate();
+        append(int(RowStore::parseInteger(records.raw(r, 0))), inDate, x, outDate, y, records.raw(r, 4), records.raw(r, 7),
+               windows);
+    }
+    updateTotals();
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTime>
 #include <array>
+#include <memory>
 
 class DbConnection;
 
@@ -66,17 +67,28 @@ void addDays(const QDateTime &starttime, const QDateTime &endtime, const Working
 /// The day work and overtime of one shift; zero for an open (invalid
 /// clock-out) or reversed shift.
 ShiftSplit splitShift(const QDateTime &timeIn, const QDateTime &timeOut, const WorkingHoursWindows &windows);
+/// The same from calendar dates and seconds of the day; an invalid `outDate`
+/// is an open shift.
+ShiftSplit splitShift(const QDate &inDate, int inSecond, const QDate &outDate, int outSecond,
+                      const WorkingHoursWindows &windows);
+
+class RowStore;
 
 class TWorkingSheet {
 public:
     /// An empty sheet with its 15 fields.
     TWorkingSheet();
+    ~TWorkingSheet();
 
     /// One row per clock-in record: id, date, nameday, TimeIn, TimeOut,
     /// DayWorkHours, NightWorkHours, TotalWorkHours, Comments,
     /// TotalWorkHoursInt, DayWorkHoursInt, NightWorkHoursInt, Name,
-    /// StartDate, EndDate.
-    DataSet CustMemTable;
+    /// StartDate, EndDate; a copy as a DataSet (for reports and tests).
+    DataSet CustMemTable() const;
+    /// The same rows, held compactly, for the grid (shared, not copied).
+    std::shared_ptr<const RowStore> rows() const { return m_rows; }
+    int rowCount() const;
+
     /// The sheet's overtime, day work and their sum in SecToTime64 form;
     /// empty while the sheet has no row.
     QString TotalOverTime;
@@ -101,8 +113,13 @@ public:
     void setPeriod(const QDate &first, const QDate &last);
 
 private:
-    QString m_startDate;
-    QString m_endDate;
+    void append(int id, const QDate &inDate, int inSecond, const QDate &outDate, int outSecond, QByteArrayView comment,
+                QByteArrayView fullName, const WorkingHoursWindows &windows);
+    void updateTotals();
+
+    std::shared_ptr<RowStore> m_rows;
+    QByteArray m_startDate;
+    QByteArray m_endDate;
     qint64 m_dayWork = 0;
     qint64 m_overtime = 0;
 };

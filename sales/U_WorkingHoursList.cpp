@@ -178,7 +178,7 @@ void TF_WorkingHoursList::showSheet()
         g.clearRows();
         return;
     }
-    g.setDataSet(WorkSheet->CustMemTable);
+    g.setRows(WorkSheet->rows());
     if (CheckBox1->isChecked()) {
         g.setGroupColumns({});
     } else {

@@ -52,10 +52,10 @@ class TestWorkingSheet : public QObject {
         return sheet;
     }
 
-    static int rowOf(const TWorkingSheet &sheet, int id)
+    static int rowOf(const DataSet &t, int id)
     {
-        for (int r = 0; r < sheet.CustMemTable.rowCount(); ++r)
-            if (sheet.CustMemTable.value(r, QStringLiteral("id")).toInt() == id)
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.value(r, QStringLiteral("id")).toInt() == id)
                 return r;
         return -1;
     }
@@ -127,11 +127,11 @@ private slots:
         QFETCH(QString, timeOut);
 
         const TWorkingSheet sheet = november();
-        const int r = rowOf(sheet, id);
+        const DataSet t = sheet.CustMemTable();
+        const int r = rowOf(t, id);
         QCOMPARE(r >= 0, listed);
         if (!listed)
             return;
-        const DataSet &t = sheet.CustMemTable;
         QCOMPARE(t.value(r, QStringLiteral("DayWorkHoursInt")).toLongLong(), dayWork);
         QCOMPARE(t.value(r, QStringLiteral("NightWorkHoursInt")).toLongLong(), overtime);
         QCOMPARE(t.value(r, QStringLiteral("TotalWorkHoursInt")).toLongLong(), dayWork + overtime);
@@ -148,14 +148,14 @@ private slots:
     void orderNamesCommentsAndTotals()
     {
         const TWorkingSheet sheet = november();
-        const DataSet &t = sheet.CustMemTable;
+        const DataSet t = sheet.CustMemTable();
         QCOMPARE(t.fieldCount(), 15);
         QStringList ids;
         for (int r = 0; r < t.rowCount(); ++r)
             ids << t.asString(r, QStringLiteral("id"));
         QCOMPARE(ids.join(QLatin1Char(',')), QStringLiteral("11,1,4,5,6,2,3,7,8,9,10,14,16"));
 
-        const int bjarni = rowOf(sheet, 4);
+        const int bjarni = rowOf(t, 4);
         QCOMPARE(t.asString(bjarni, QStringLiteral("Name")), QStringLiteral("Bjarni Þór Guðmundsson"));
         QCOMPARE(t.asString(bjarni, QStringLiteral("Comments")).size(), 50);
         QVERIFY(t.asString(bjarni, QStringLiteral("Comments")).startsWith(QStringLiteral("Vörutalning með Guðrúnu")));
@@ -174,9 +174,10 @@ private slots:
     void oneEmployee()
     {
         const TWorkingSheet sheet = november(QStringLiteral("anna"));
+        const DataSet t = sheet.CustMemTable();
         QStringList ids;
-        for (int r = 0; r < sheet.CustMemTable.rowCount(); ++r)
-            ids << sheet.CustMemTable.asString(r, QStringLiteral("id"));
+        for (int r = 0; r < t.rowCount(); ++r)
+            ids << t.asString(r, QStringLiteral("id"));
         QCOMPARE(ids.join(QLatin1Char(',')), QStringLiteral("1,2,3,9,10,16"));
         QCOMPARE(sheet.TotalTime, QStringLiteral("15:00:00"));
     }
@@ -185,7 +186,7 @@ private slots:
     {
         TWorkingSheet sheet;
         sheet.Load(*m_conn, QDate(2026, 6, 1), QDate(2026, 6, 30));
-        QCOMPARE(sheet.CustMemTable.rowCount(), 0);
+        QCOMPARE(sheet.rowCount(), 0);
         QVERIFY(sheet.TotalTime.isEmpty());
         QVERIFY(sheet.TotalDayTime.isEmpty());
         QVERIFY(sheet.TotalOverTime.isEmpty());
@@ -210,13 +211,13 @@ private slots:
                                             " WHERE DayOfTheWeekInNumber=6;"
                                             "DELETE FROM timaskraningworkinghours WHERE DayOfTheWeekInNumber=4;"));
         const TWorkingSheet sheet = november();
-        const DataSet &t = sheet.CustMemTable;
+        const DataSet t = sheet.CustMemTable();
         // Thursday 09-24: 7 h + 8 h; Friday: 4 h + 20 h; Saturday: 10 h overtime.
-        const int r7 = rowOf(sheet, 7);
+        const int r7 = rowOf(t, 7);
         QCOMPARE(t.value(r7, QStringLiteral("DayWorkHoursInt")).toLongLong(), 11 * H);
         QCOMPARE(t.value(r7, QStringLiteral("NightWorkHoursInt")).toLongLong(), 38 * H);
         // Wednesday has no window now.
-        const int r4 = rowOf(sheet, 4);
+        const int r4 = rowOf(t, 4);
         QCOMPARE(t.value(r4, QStringLiteral("DayWorkHoursInt")).toLongLong(), 0LL);
         QCOMPARE(t.value(r4, QStringLiteral("NightWorkHoursInt")).toLongLong(), 12 * H);
         TestDb::runSql(m_db, QStringLiteral("UPDATE timaskraningworkinghours SET StartTime='08:00', EndTime='16:00'"
@@ -234,7 +235,7 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("timaskraningworkinghours")), qPrintable(e.message()));
         }
-        QCOMPARE(sheet.CustMemTable.rowCount(), 0);
+        QCOMPARE(sheet.rowCount(), 0);
         TestDb::runSql(m_db, QStringLiteral("DELETE FROM timaskraningworkinghours WHERE DayOfTheWeekInNumber=3"
                                             " AND StartTime='09:00:00';"));
         QCOMPARE(november().TotalTime, QStringLiteral("104:00:00"));
