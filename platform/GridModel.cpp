@@ -748,9 +748,11 @@ QString GridProxy::summaryText(const GridSummary &s, const QVariant &v) const
     if (v.isNull())
         return s.caption;
     QString text;
-    if (s.textOf)
+    if (s.textOf) {
         text = s.textOf(v);
-    else if (s.kind == SummaryKind::Count)
+        if (text.isEmpty())
+            return QString();
+    } else if (s.kind == SummaryKind::Count)
         text = s.format.isEmpty() ? QString::number(v.toLongLong()) : GridFormat::number(v.toDouble(), s.format);
     else
         text = GridFormat::number(v.toDouble(), s.format.isEmpty() ? m_model->column(s.column).displayFormat : s.format);

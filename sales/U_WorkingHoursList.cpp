@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 
 namespace {
 
@@ -89,9 +90,11 @@ TF_WorkingHoursList::TF_WorkingHoursList(QWidget *parent)
         g.addColumn(QLatin1String(hidden));
         g.setColumnVisible(QLatin1String(hidden), false);
     }
+    // The sums of an empty sheet stay empty, as its total texts do.
+    const auto sumText = [this](const QVariant &seconds) { return cxGrid1->rowCount() ? hours(seconds) : QString(); };
     for (const auto &s : {sums[2], sums[0], sums[1]}) {
         g.addGroupSummary(QLatin1String(s.field), SummaryKind::Sum, QString::fromUtf8(s.caption), hours);
-        g.addFooterSummary(QLatin1String(s.field), SummaryKind::Sum, QString::fromUtf8(s.caption), hours);
+        g.addFooterSummary(QLatin1String(s.field), SummaryKind::Sum, QString::fromUtf8(s.caption), sumText);
     }
     g.setGroupingAllowed(true);
 }
@@ -185,6 +188,8 @@ void TF_WorkingHoursList::showSheet()
         g.setGroupColumns({QStringLiteral("Name")});
         g.expandAllGroups();
     }
+    g.bestFit();
+    g.view()->scrollToTop();
 }
 
 void TF_WorkingHoursList::CheckBox1Click()

@@ -343,6 +343,7 @@ private slots:
         QTest::mouseClick(w->cxButton1, Qt::LeftButton);
         QCOMPARE(w->cxGrid1->rowCount(), 0);
         QVERIFY(w->WorkSheet->TotalTime.isEmpty());
+        QCOMPARE(w->cxGrid1->footerText(QStringLiteral("TotalWorkHoursInt")), QString());
 
         // The list is filled again when it drops down: Ragnar's first record shows.
         w->cxDateFrom->setDate(QDate(2026, 11, 1));
