@@ -205,7 +205,13 @@ bool TGmail::takeTokens(const Reply &reply)
     const QString refresh = json.value(QStringLiteral("refresh_token")).toString();
     if (!refresh.isEmpty())
         m_refreshToken = refresh;
-    saveTokens();
+    try {
+        saveTokens();
+    } catch (const IniFileError &e) {
+        // Usable now, but the next start would have to sign in again.
+        m_lastError = QString::fromUtf8(e.what());
+        return false;
+    }
     return true;
 }
 

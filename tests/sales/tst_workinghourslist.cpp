@@ -7,6 +7,7 @@
 // "Email" without a key.
 
 #include "DialogRecorder.h"
+#include "FakeGoogle.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -22,9 +23,13 @@
 #include "sales/U_WorkingHoursList.h"
 #include "sales/U_WorkingHoursSettings.h"
 #include "sales/UWorkingSheet.h"
+#include "shell/Gmail.h"
+#include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -355,6 +360,43 @@ private slots:
         QVERIFY(employeeList(*w).contains(QStringLiteral("Ragnar Óli Pétursson=1")));
         w->lcbSalesPersons->hidePopup();
         TestDb::runSql(shell->database, QStringLiteral("DELETE FROM timaskraning WHERE salesperson='ragnar';"));
+    }
+
+    // "Email" signs the Gmail account in: the first time through the browser,
+    // then from the stored tokens.
+    void emailSignsIn()
+    {
+        const QString key = QStringLiteral("42-zz.apps.googleusercontent.com");
+        const QString secret = QStringLiteral("leyndarmál");
+        FakeGoogle google;
+        const QString failure = google.start(key, secret);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        TPortalClientSetting &settings = *shell->form->Settings;
+        settings.GmailApiConsumerKey = key;
+        settings.GmailApiConsumerSecret = secret;
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("AuthorizationUrl"), google.authorizationUrl().toString());
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("TokenUrl"), google.tokenUrl().toString());
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("ApiUrl"), google.apiUrl().toString());
+        const QString oldFolder = QDir::currentPath();
+        QDir::setCurrent(shell->folder.path());
+        QFile::remove(TGmail::tokenFileName());
+        TGmail::setBrowserOpener([&google](const QUrl &url) { google.openInBrowser(url); });
+
+        TF_WorkingHoursList *w = open();
+        QTest::mouseClick(w->cxButton5, Qt::LeftButton);
+        QVERIFY(w->gmail());
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.texts().contains(QStringLiteral("Gmail er tengt.")), 10000);
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("vafranum")));
+        QVERIFY(QFile::exists(TGmail::tokenFileName()));
+
+        dialogs.clear();
+        QTest::mouseClick(w->cxButton5, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Gmail er tengt.")});
+        QCOMPARE(google.requestsTo(QStringLiteral("/token")), 1);
+
+        TGmail::setBrowserOpener({});
+        QDir::setCurrent(oldFolder);
+        settings.GmailApiConsumerKey.clear();
     }
 
     void emailWithoutAKey()

@@ -5,6 +5,7 @@
 // and a PDF attachment that Python's email parser reads back whole, a refused
 // token, a server that does not answer and an empty key.
 
+#include "FakeGoogle.h"
 #include "TestMain.h"
 
 #include "shell/Gmail.h"
@@ -34,43 +35,23 @@ static const QString kSecret = QStringLiteral("leyndó-ÞÆ-secret");
 class TestGmail : public QObject {
     Q_OBJECT
 
-    QProcess m_fake;
-    QUrl m_base;
+    FakeGoogle m_google;
     QTemporaryDir m_folder;
     QString m_oldFolder;
-    QNetworkAccessManager m_browser;
     QList<QUrl> m_opened;
     bool m_followRedirect = true;
 
-    QJsonObject call(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
-    {
-        QNetworkRequest request(m_base.resolved(QUrl(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = m_browser.sendCustomRequest(request, verb, QJsonDocument(body).toJson());
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return out;
-    }
-    void control(const QJsonObject &settings) { call("POST", QStringLiteral("/_control"), settings); }
-    QJsonObject log() { return call("GET", QStringLiteral("/_log")); }
-    int requestsTo(const QString &path)
-    {
-        int n = 0;
-        for (const auto &r : log().value(QStringLiteral("requests")).toArray())
-            n += r.toObject().value(QStringLiteral("path")).toString() == path;
-        return n;
-    }
+    void control(const QJsonObject &settings) { m_google.control(settings); }
+    QJsonObject log() { return m_google.log(); }
+    int requestsTo(const QString &path) { return m_google.requestsTo(path); }
 
     std::unique_ptr<TGmail> gmail(const QString &key = kKey)
     {
         auto g = std::make_unique<TGmail>(key, kSecret);
         TGmail::Endpoints e;
-        e.authorization = m_base.resolved(QUrl(QStringLiteral("/o/oauth2/v2/auth")));
-        e.token = m_base.resolved(QUrl(QStringLiteral("/token")));
-        e.api = m_base;
+        e.authorization = m_google.authorizationUrl();
+        e.token = m_google.tokenUrl();
+        e.api = m_google.apiUrl();
         g->setEndpoints(e);
         g->setTimeout(5000);
         return g;
@@ -102,19 +83,8 @@ class TestGmail : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        QVERIFY2(!python.isEmpty(), "python3 is needed for the Google stand-in (scripts/install-deps.sh)");
-        const QString script = QString::fromLocal8Bit(qgetenv("ZZ_SOURCE_DIR")) + QStringLiteral("/tests/support/fake_google.py");
-        QVERIFY(QFile::exists(script));
-        m_fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_fake.start(python, {script, QStringLiteral("--client-id"), kKey, QStringLiteral("--client-secret"), kSecret,
-                              QStringLiteral("--lifetime"), QStringLiteral("180")});
-        QVERIFY(m_fake.waitForStarted());
-        QVERIFY(m_fake.waitForReadyRead(15000));
-        const QByteArray line = m_fake.readLine().trimmed();
-        QVERIFY2(line.startsWith("PORT "), line.constData());
-        m_base = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(line.mid(5))));
-        m_browser.setProxy(QNetworkProxy::NoProxy);
+        const QString failure = m_google.start(kKey, kSecret);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         // The token store lives in the current folder.
         m_oldFolder = QDir::currentPath();
@@ -124,12 +94,8 @@ private slots:
         // return address on 127.0.0.1:8888.
         TGmail::setBrowserOpener([this](const QUrl &url) {
             m_opened << url;
-            if (!m_followRedirect)
-                return;
-            QNetworkRequest request(url);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply *reply = m_browser.get(request);
-            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            if (m_followRedirect)
+                m_google.openInBrowser(url);
         });
     }
 
@@ -150,7 +116,7 @@ private slots:
         signIn();
         QCOMPARE(m_opened.size(), 1);
         const QUrl url = m_opened.first();
-        QCOMPARE(url.port(), m_base.port());
+        QCOMPARE(url.port(), m_google.base().port());
         const QUrlQuery q(url);
         QCOMPARE(q.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded), kKey);
         QCOMPARE(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded), QStringLiteral("http://127.0.0.1:8888/"));
@@ -311,8 +277,6 @@ private slots:
     {
         TGmail::setBrowserOpener({});
         QDir::setCurrent(m_oldFolder);
-        m_fake.kill();
-        m_fake.waitForFinished();
     }
 };
 
