@@ -275,6 +275,10 @@ private slots:
             QVERIFY(card->isVisible());
             QCOMPARE(dialogs.messages.size(), 1);
             card->deTimeTo->setTime(QTime(9, 0));
+            card->mComments->setPlainText(QString(300, QChar(0x00F0))); // longer than the column holds
+            QTest::mouseClick(card->cxButton1, Qt::LeftButton);
+            QVERIFY(card->isVisible());
+            QCOMPARE(dialogs.messages.size(), 2);
             card->mComments->setPlainText(QStringLiteral("Leiðrétt: mætti á réttum tíma"));
             QTest::mouseClick(card->cxButton1, Qt::LeftButton);
         });
