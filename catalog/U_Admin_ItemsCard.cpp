@@ -22,6 +22,16 @@ namespace {
 const char *const SqlVat = "select * from vsk_flokkar order by id";
 const char *const SqlVendors = "select * from birgi";
 const char *const SqlCategory = "select nr, heiti from voruflokkar where nr = :nr";
+// The navigator walks the items in item-number order; a page move goes up to
+// a page of items and stops at the last one there is.
+const char *const SqlFirst = "select id from items order by id limit 1";
+const char *const SqlLast = "select id from items order by id desc limit 1";
+const char *const SqlNext = "select id from items where id > :id order by id limit 1";
+const char *const SqlPrior = "select id from items where id < :id order by id desc limit 1";
+const char *const SqlNextPage =
+    "select id from (select id from items where id > :id order by id limit :rows) t order by id desc limit 1";
+const char *const SqlPriorPage =
+    "select id from (select id from items where id < :id order by id desc limit :rows) t order by id limit 1";
 
 // Text boxes bound to text columns of the item.
 struct TextBinding {
@@ -146,6 +156,8 @@ void TF_Admin_ItemsCard::FormCreate()
     cxGridBarCodes->addColumn(QStringLiteral("itemId"), QStringLiteral("Vörunúmer"));
     cxGridBarCodes->addColumn(kBarcode, QStringLiteral("Strikamerki"));
     cxGridBarCodes->addColumn(QStringLiteral("modified"), QStringLiteral("Síðast breytt"));
+    cxGridSalesPrice->setFilterRowVisible(false);
+    cxGridBarCodes->setFilterRowVisible(false);
     connect(cxGridBarCodes, &DataGrid::cellEdited, this, &TF_Admin_ItemsCard::barcodeEdited);
     connect(cxGridBarCodes, &DataGrid::deleteRequested, this, &TF_Admin_ItemsCard::barcodeDeleteRequested);
 }
@@ -159,6 +171,7 @@ void TF_Admin_ItemsCard::bindControls()
             if (MyTable1.rowCount() == 0)
                 return;
             Item.setValue(column, text);
+            edited();
             if (column == QLatin1String("name"))
                 lblName->setText(text);
         });
@@ -167,8 +180,10 @@ void TF_Admin_ItemsCard::bindControls()
         QCheckBox *box = this->*b.box;
         const QString column = QString::fromLatin1(b.column);
         connect(box, &QCheckBox::toggled, this, [this, column](bool on) {
-            if (!m_showing && MyTable1.rowCount() > 0)
+            if (!m_showing && MyTable1.rowCount() > 0) {
                 Item.setValue(column, on ? 1 : 0);
+                edited();
+            }
         });
     }
     for (auto it = m_intColumns.cbegin(); it != m_intColumns.cend(); ++it) {
@@ -178,38 +193,54 @@ void TF_Admin_ItemsCard::bindControls()
             bool ok = false;
             const int v = text.trimmed().toInt(&ok);
             box->setStyleSheet(ok || text.trimmed().isEmpty() ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
-            if (MyTable1.rowCount() > 0)
+            if (MyTable1.rowCount() > 0) {
                 Item.setValue(column, ok ? v : 0);
+                edited();
+            }
         });
     }
     connect(memoDescription, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing && MyTable1.rowCount() > 0)
+        if (!m_showing && MyTable1.rowCount() > 0) {
             Item.setValue(QStringLiteral("Description"), memoDescription->toPlainText());
+            edited();
+        }
     });
     connect(cxDBCurrencyEdit1, &CurrencyEdit::valueEdited, this, [this](double v) {
-        if (MyTable1.rowCount() > 0)
+        if (MyTable1.rowCount() > 0) {
             Item.setValue(QStringLiteral("e_Innkost"), v);
+            edited();
+        }
     });
     connect(cbVendor, &PickBox::picked, this, [this](const QVariant &key) {
-        if (MyTable1.rowCount() > 0)
+        if (MyTable1.rowCount() > 0) {
             Item.setValue(QStringLiteral("birgi"), key.toString());
+            edited();
+        }
     });
     // A new class is used by the next price edit; nothing is recomputed now.
     connect(cbVAT, &PickBox::picked, this, [this](const QVariant &key) {
-        if (MyTable1.rowCount() > 0)
+        if (MyTable1.rowCount() > 0) {
             Item.setValue(QStringLiteral("VSK"), key.toInt());
+            edited();
+        }
     });
 
+    // Text that is not a number is a change too: it must be mended or
+    // dropped before the card leaves the item.
+    for (CurrencyEdit *box : findChildren<CurrencyEdit *>())
+        connect(box, &CurrencyEdit::invalidEdited, this, [this] { edited(); });
     for (const PricePair &p : m_prices) {
         // Each side sets its partner; a value set by the program reports
         // nothing, so the partner does not recompute back.
         connect(p.withVat, &CurrencyEdit::valueEdited, this, [this, p](double v) {
             Item.setPrice(p.code, v);
+            edited();
             p.withoutVat->setValue(ItemPrices::withoutVat(v, vatRate()));
         });
         connect(p.withoutVat, &CurrencyEdit::valueEdited, this, [this, p](double v) {
             const double gross = ItemPrices::withVat(v, vatRate());
             Item.setPrice(p.code, gross);
+            edited();
             p.withVat->setValue(gross);
         });
     }
@@ -231,6 +262,7 @@ void TF_Admin_ItemsCard::PrepareForInsert()
     Item.newItem();
     MyTable1State = DataState::Insert;
     cxPageControl1->setTabVisible(cxPageControl1->indexOf(FormLoader::child<QWidget>(this, "cxTabSheet3")), false);
+    FormLoader::child<QWidget>(this, "DBNavigator1")->setVisible(false);
     setWindowTitle(QStringLiteral("ÓSTOFNUÐ VARA"));
     showItem();
 }
@@ -241,6 +273,7 @@ bool TF_Admin_ItemsCard::LocateAndEdit(const QString &id)
         return false;
     MyTable1State = DataState::Edit;
     cxPageControl1->setTabVisible(cxPageControl1->indexOf(FormLoader::child<QWidget>(this, "cxTabSheet3")), true);
+    FormLoader::child<QWidget>(this, "DBNavigator1")->setVisible(true);
     // The price list is read once, when the card opens on the item.
     cxGridSalesPrice->setDataSet(Item.priceRows());
     cxGridSalesPrice->bestFit();
@@ -271,8 +304,13 @@ void TF_Admin_ItemsCard::showItem()
     showCategory();
     showPrices();
     updateBarcodeEntry();
+    if (m_barcodesOpen)
+        showBarcodes();
+    m_modified = false;
     m_showing = false;
 }
+
+void TF_Admin_ItemsCard::edited() { m_modified = true; }
 
 void TF_Admin_ItemsCard::showCategory()
 {
@@ -401,6 +439,7 @@ void TF_Admin_ItemsCard::cxDBButtonEdit1PropertiesButtonClick()
     if (picker.SelectedID.isEmpty())
         return;
     Item.setValue(QStringLiteral("voruflokkur1"), picker.SelectedID);
+    edited();
     showCategory();
 }
 
@@ -427,26 +466,70 @@ void TF_Admin_ItemsCard::checkNumbers() const
     }
 }
 
-void TF_Admin_ItemsCard::cxButton2Click()
+bool TF_Admin_ItemsCard::store()
 {
-    if (MyTable1.rowCount() == 0)
-        return;
     try {
         checkNumbers();
         Item.save();
     } catch (const ItemRecordError &e) {
         Dialogs::error(e.message());
-        return;
+        return false;
     } catch (const DbError &e) {
         // Nothing was written; the card stays as it was.
         Dialogs::error(e.message());
-        return;
+        return false;
     }
     MyTable1State = DataState::Edit;
-    const QString id = Item.storedId();
+    m_modified = false;
+    emit itemSaved(Item.storedId());
+    return true;
+}
+
+void TF_Admin_ItemsCard::cxButton2Click()
+{
+    if (MyTable1.rowCount() == 0 || !store())
+        return;
     Dialogs::information(QStringLiteral("Vara uppfærð"));
-    emit itemSaved(id);
     close();
 }
+
+bool TF_Admin_ItemsCard::navigate(NavigatorMove move)
+{
+    if (MyTable1.rowCount() == 0 || Item.isNew())
+        return false;
+    // The changes of this item are stored before the card leaves it.
+    if (m_modified && !store())
+        return false;
+    const char *sql = nullptr;
+    switch (move) {
+    case NavigatorMove::First: sql = SqlFirst; break;
+    case NavigatorMove::PriorPage: sql = SqlPriorPage; break;
+    case NavigatorMove::Prior: sql = SqlPrior; break;
+    case NavigatorMove::Next: sql = SqlNext; break;
+    case NavigatorMove::NextPage: sql = SqlNextPage; break;
+    case NavigatorMove::Last: sql = SqlLast; break;
+    }
+    const QString sqlText = QString::fromLatin1(sql);
+    SqlQuery q(*Form2->LocalDBConnection, sqlText);
+    if (sqlText.contains(QLatin1String(":id")))
+        q.bind(QStringLiteral("id"), Item.storedId());
+    if (sqlText.contains(QLatin1String(":rows")))
+        q.bind(QStringLiteral("rows"), NavigatorPageRows);
+    q.exec();
+    if (!q.next())
+        return false;
+    const QString id = q.asString(0);
+    if (id == Item.storedId() || !LocateAndEdit(id))
+        return false;
+    setWindowTitle(id + QStringLiteral(" - ") + Item.text(QStringLiteral("name")));
+    return true;
+}
+
+void TF_Admin_ItemsCard::DBNavigator1FirstClick() { navigate(NavigatorMove::First); }
+void TF_Admin_ItemsCard::DBNavigator1PriorPageClick() { navigate(NavigatorMove::PriorPage); }
+void TF_Admin_ItemsCard::DBNavigator1PriorClick() { navigate(NavigatorMove::Prior); }
+void TF_Admin_ItemsCard::DBNavigator1NextClick() { navigate(NavigatorMove::Next); }
+void TF_Admin_ItemsCard::DBNavigator1NextPageClick() { navigate(NavigatorMove::NextPage); }
+void TF_Admin_ItemsCard::DBNavigator1LastClick() { navigate(NavigatorMove::Last); }
 
 void TF_Admin_ItemsCard::cxButton1Click() { close(); }

@@ -91,6 +91,16 @@ public:
     QLineEdit *eBarcodeInsertEdit = nullptr;
     DataGrid *cxGridBarCodes = nullptr;
 
+    /// The navigator's moves over the items, in item-number order.
+    enum class NavigatorMove { First, PriorPage, Prior, Next, NextPage, Last };
+    /// Items one page of the navigator skips.
+    static constexpr int NavigatorPageRows = 10;
+    /// Moves the card to another item; a changed item is stored first (and
+    /// the card stays when that fails). False when it did not move.
+    bool navigate(NavigatorMove move);
+    /// True when the item has changes not stored yet.
+    bool isModified() const { return m_modified; }
+
     /// Where the category picker is placed: just right of the category box.
     QPoint categoryPickerPosition() const;
 
@@ -104,6 +114,13 @@ public slots:
     void cxPageControl1Change();
     /// Enter in the barcode entry box.
     void eBarcodeInsertEditKeyDown();
+    // The navigator's buttons.
+    void DBNavigator1FirstClick();
+    void DBNavigator1PriorPageClick();
+    void DBNavigator1PriorClick();
+    void DBNavigator1NextClick();
+    void DBNavigator1NextPageClick();
+    void DBNavigator1LastClick();
 
 signals:
     /// The item was stored under `id`.
@@ -118,6 +135,9 @@ private:
     };
 
     void FormCreate();
+    void edited();
+    /// Stores the item; false (after saying why) when it was refused.
+    bool store();
     void bindControls();
     void showItem();
     void showCategory();
@@ -136,4 +156,5 @@ private:
     DataSet m_barcodes;
     bool m_barcodesOpen = false;
     bool m_showing = false;
+    bool m_modified = false;
 };

@@ -537,6 +537,51 @@ private slots:
                  QStringLiteral("1001-B"));
     }
 
+    void navigatorStoresChangesBeforeMoving()
+    {
+        DialogRecorder dialogs;
+        auto shell = startShell();
+        QVERIFY(shell);
+        dialogs.clear();
+        TForm2 *f = shell->form.get();
+        TF_Admin_ItemsCard *card = openCard(f, QStringLiteral("1001"));
+        QVERIFY(card);
+        auto *next = card->findChild<QToolButton *>(QStringLiteral("DBNavigator1Next"));
+        QVERIFY(next && next->isVisible());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(card->Item.storedId(), QStringLiteral("2002"));
+        QCOMPARE(card->eName->text(), QStringLiteral("Te"));
+        QCOMPARE(f->cxPageControl1->tabText(f->cxPageControl1->currentIndex()), QStringLiteral("2002 - Te"));
+        // A changed item is stored when the card leaves it.
+        typeInto(card->eName, QStringLiteral("Grænt te"));
+        typeInto(card->cxDBCurrencyEdit2, QStringLiteral("999"));
+        QVERIFY(card->isModified());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(card->Item.storedId(), QStringLiteral("3003"));
+        QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '2002'")), QStringLiteral("Grænt te"));
+        QCOMPARE(price(shell->database, QStringLiteral("2002"), QStringLiteral("SMASALA")), 999.0);
+        QVERIFY(dialogs.messages.isEmpty());
+        // At the end nothing moves; a page back stops at the first item.
+        QVERIFY(!card->navigate(TF_Admin_ItemsCard::NavigatorMove::Next));
+        QVERIFY(card->navigate(TF_Admin_ItemsCard::NavigatorMove::PriorPage));
+        QCOMPARE(card->Item.storedId(), QStringLiteral("1001"));
+        QVERIFY(card->navigate(TF_Admin_ItemsCard::NavigatorMove::Last));
+        QCOMPARE(card->Item.storedId(), QStringLiteral("3003"));
+        QVERIFY(card->navigate(TF_Admin_ItemsCard::NavigatorMove::First));
+        QCOMPARE(card->Item.storedId(), QStringLiteral("1001"));
+        // A change that is refused keeps the card on its item.
+        typeInto(card->cxDBCurrencyEdit2, QStringLiteral("abc"));
+        const QString before = snapshot(shell->database);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(card->Item.storedId(), QStringLiteral("1001"));
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("„Smásöluverð með VSK“ er ekki tala: abc")});
+        QCOMPARE(snapshot(shell->database), before);
+        // A new item has no navigator.
+        TF_Admin_ItemsCard *fresh = openNewCard(f);
+        QVERIFY(fresh);
+        QVERIFY(!fresh->findChild<QWidget *>(QStringLiteral("DBNavigator1"))->isVisible());
+    }
+
     void categoryPickerAndLoka()
     {
         DialogRecorder dialogs;
