@@ -488,6 +488,41 @@ private slots:
         QCOMPARE(snapshot(shell->database), before);
         QVERIFY(dialogs.messages.isEmpty());
 
+        // A barcode changed in the grid, and one entered in its new-item row.
+        auto rowOfCode = [g](const QString &code) {
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (g->displayText(r, QStringLiteral("barcode")) == code)
+                    return r;
+            return -1;
+        };
+        g->setFocusedCell(rowOfCode(QStringLiteral("5690000000042")), QStringLiteral("barcode"));
+        g->view()->setFocus();
+        KeyInput::type(QStringLiteral("5690000000059"));
+        KeyInput::press(Qt::Key_Return);
+        QTRY_VERIFY(rowOfCode(QStringLiteral("5690000000059")) >= 0);
+        g->focusNewItemRow(QStringLiteral("barcode"));
+        KeyInput::type(QStringLiteral("5690000000066"));
+        KeyInput::press(Qt::Key_Return);
+        QTRY_COMPARE(g->rowCount(), 3);
+        QCOMPARE(value(shell->database, QStringLiteral("select group_concat(barcode order by barcode) from barcodes "
+                                                       "where itemId = '1001'")),
+                 QStringLiteral("5690000000011,5690000000059,5690000000066"));
+        // Changed to another item's barcode: the server's message, nothing changes.
+        g->setFocusedCell(rowOfCode(QStringLiteral("5690000000066")), QStringLiteral("barcode"));
+        g->view()->setFocus();
+        KeyInput::type(QStringLiteral("5690000000035"));
+        KeyInput::press(Qt::Key_Return);
+        QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("Duplicate entry '5690000000035' for key 'barcode'")});
+        QCOMPARE(rowOfCode(QStringLiteral("5690000000066")) >= 0, true);
+        dialogs.clear();
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM barcodes WHERE barcode = '5690000000066';"));
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE barcodes SET barcode = '5690000000042' WHERE barcode = '5690000000059';"));
+        card->cxPageControl1->setCurrentIndex(0);
+        QVERIFY(card->navigate(TF_Admin_ItemsCard::NavigatorMove::Next));
+        QVERIFY(card->navigate(TF_Admin_ItemsCard::NavigatorMove::First)); // reads the barcodes again
+        card->cxPageControl1->setCurrentIndex(3);
+        QCOMPARE(g->rowCount(), 2);
+
         // Delete in the grid removes the focused barcode after asking.
         int row = -1;
         for (int r = 0; r < g->rowCount(); ++r)
