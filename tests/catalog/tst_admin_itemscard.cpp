@@ -617,6 +617,32 @@ private slots:
         QVERIFY(!fresh->findChild<QWidget *>(QStringLiteral("DBNavigator1"))->isVisible());
     }
 
+    void lostConnectionSaysWhyAndKeepsTheCard()
+    {
+        DialogRecorder dialogs;
+        auto shell = startShell();
+        QVERIFY(shell);
+        TForm2 *f = shell->form.get();
+        TF_Admin_ItemsCard *card = openCard(f, QStringLiteral("1001"));
+        QVERIFY(card);
+        typeInto(card->eName, QStringLiteral("Kaffi gull"));
+        const QString before = snapshot(shell->database);
+        f->LocalDBConnection->Disconnect();
+        dialogs.clear();
+        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY(!dialogs.lastText().isEmpty());
+        QVERIFY(card->isVisible());
+        QCOMPARE(snapshot(shell->database), before);
+        // Back on line, the same card stores the change.
+        f->LocalDBConnection->Connect();
+        dialogs.clear();
+        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
+        QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '1001'")), QStringLiteral("Kaffi gull"));
+    }
+
     void categoryPickerAndLoka()
     {
         DialogRecorder dialogs;
