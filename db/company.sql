@@ -117,12 +117,13 @@ CREATE TABLE IF NOT EXISTS salesprice (
   KEY itemcode (itemId, salesCode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
+-- A barcode names one item: the server refuses a barcode already in use.
 CREATE TABLE IF NOT EXISTS barcodes (
   itemId   VARCHAR(255) NOT NULL DEFAULT '',
   barcode  VARCHAR(255) NOT NULL DEFAULT '',
   modified DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   KEY itemId (itemId(64)),
-  KEY barcode (barcode(64))
+  UNIQUE KEY barcode (barcode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 CREATE TABLE IF NOT EXISTS vsk_flokkar (
