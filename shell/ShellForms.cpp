@@ -2,8 +2,10 @@
 
 #include "shell/ScreenRegistry.h"
 #include "shell/U_PortalClientLogs.h"
+#include "shell/U_Settings.h"
 
 void registerShellForms()
 {
     ScreenRegistry::add(QStringLiteral("TF_PortalClientLog"), [] { return new TF_PortalClientLog; });
+    ScreenRegistry::add(QStringLiteral("TF_Settings"), [] { return new TF_Settings; });
 }
