@@ -1,11 +1,13 @@
 #include "shell/ShellForms.h"
 
 #include "shell/ScreenRegistry.h"
+#include "shell/U_KestarHelp.h"
 #include "shell/U_PortalClientLogs.h"
 #include "shell/U_Settings.h"
 
 void registerShellForms()
 {
     ScreenRegistry::add(QStringLiteral("TF_PortalClientLog"), [] { return new TF_PortalClientLog; });
+    ScreenRegistry::add(QStringLiteral("TF_KestarHelp"), [] { return new TF_KestarHelp; });
     ScreenRegistry::add(QStringLiteral("TF_Settings"), [] { return new TF_Settings; });
 }
