@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -49,6 +50,8 @@ TFOnlineLogin::TFOnlineLogin(QWidget *parent)
     cxlblUpdate = FormLoader::child<QLabel>(this, "cxlblUpdate");
     cxImage2 = FormLoader::child<QLabel>(this, "cxImage2");
     cxlblUpdate->hide();
+    cxImage2->setPixmap(style()->standardIcon(QStyle::SP_FileDialogNewFolder).pixmap(20, 20));
+    cxImage2->setCursor(Qt::PointingHandCursor);
     cxImage2->installEventFilter(this);
 }
 
