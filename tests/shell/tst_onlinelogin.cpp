@@ -316,6 +316,40 @@ private slots:
         QVERIFY(userValue("anna", "lastlogindate").toDateTime().isValid());
     }
 
+    void unwritableTenantFileStopsBeforeTheSettings()
+    {
+        QFile::remove(folder.filePath("configOnline.ini"));
+        QVERIFY(QDir(folder.path()).mkdir("configOnline.ini")); // a folder in the file's place
+        form->Settings.reset();
+        TFOnlineLogin dlg;
+        dlg.show();
+        fill(dlg, "anna", "Lykil Orð1");
+        click(dlg);
+        QDir(folder.filePath("configOnline.ini")).removeRecursively();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].kind, Dialogs::Kind::Error);
+        QVERIFY(dialogs->lastText().contains("configOnline.ini"));
+        QVERIFY(!form->Settings);
+        QVERIFY(!dlg.LoginOK);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!Program::endRequested());
+    }
+
+    void doubleClickOpensTheAccessRequest()
+    {
+        bool shown = false;
+        whenModal([&](QDialog *d) {
+            shown = qobject_cast<TFNewUser *>(d) != nullptr;
+            d->reject();
+        });
+        TFOnlineLogin dlg;
+        dlg.show();
+        QTest::mouseDClick(dlg.cxImage2, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!Program::endRequested());
+    }
+
     void closingWithoutSignInEnds()
     {
         TFOnlineLogin dlg;
