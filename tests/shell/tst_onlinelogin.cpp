@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -166,11 +167,8 @@ private slots:
         QCOMPARE(fileBytes("configOnline.ini"), crlf(config2));
         QCOMPARE(fileBytes("dbserverOnline.xml"), QByteArray());
         QVERIFY(!Program::endRequested());
-
-        // Closing the main window removes both files.
-        form->close();
-        QVERIFY(!QFile::exists(folder.filePath("configOnline.ini")));
-        QVERIFY(!QFile::exists(folder.filePath("dbserverOnline.xml")));
+        // The main window stays open (signed in) for the tests below; a
+        // sign-in shows it maximised, and showing a hidden one signs in anew.
     }
 
     void badSignIn_data()
@@ -344,7 +342,11 @@ private slots:
         });
         TFOnlineLogin dlg;
         dlg.show();
-        QTest::mouseDClick(dlg.cxImage2, Qt::LeftButton);
+        // One double-click event, as the window system delivers it.
+        const QPointF at(dlg.cxImage2->rect().center());
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, dlg.cxImage2->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(dlg.cxImage2, &dbl);
         QVERIFY(shown);
         QVERIFY(dlg.isVisible());
         QVERIFY(!Program::endRequested());
@@ -390,6 +392,15 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("gamalt\r\n"));
+    }
+
+    void closingTheMainWindowRemovesTheFiles()
+    {
+        TFOnlineLogin::writeTenantFile(folder.filePath("configOnline.ini"), "[General]");
+        TFOnlineLogin::writeTenantFile(folder.filePath("dbserverOnline.xml"), "<Servers/>");
+        form->close();
+        QVERIFY(!QFile::exists(folder.filePath("configOnline.ini")));
+        QVERIFY(!QFile::exists(folder.filePath("dbserverOnline.xml")));
     }
 };
 
