@@ -54,8 +54,12 @@ QByteArray get(const QUrl &url, int timeoutMs, qint64 maxBytes,
         throw HttpError(QStringLiteral("The server did not answer within %1 seconds").arg(timeoutMs / 1000.0));
     if (tooLarge)
         throw HttpError(QStringLiteral("The server's answer is larger than %1 bytes").arg(maxBytes));
-    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
-        throw HttpError(QStringLiteral("The server could not be reached: %1").arg(reply->errorString()));
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+        QString reason = reply->errorString();
+        reason.replace(url.toString(), QStringLiteral("the address")); // messages name no address
+        reason.replace(url.host(), QStringLiteral("the server"));
+        throw HttpError(QStringLiteral("The server could not be reached: %1").arg(reason));
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200)
         throw HttpError(QStringLiteral("The server answered with HTTP status %1").arg(status));

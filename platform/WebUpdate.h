@@ -53,7 +53,7 @@ public:
     /// Folder of "WUPDATE.LOG" (empty: the program folder).
     QString LogFolder;
     /// Seconds of silence after which a request fails.
-    int TimeoutMs = 10000;
+    int TimeoutMs = 5000;
     /// The running program file and its folder (the files' destination).
     QString ProgramFile;
     QString TargetFolder;

@@ -363,6 +363,8 @@ private slots:
         QCOMPARE(dialogs->messages[0].kind, Dialogs::Kind::Error);
         QVERIFY(dlg.cxButton1->isHidden());
         QVERIFY(!dlg.lblStatus->isHidden());
+        QVERIFY2(!dialogs->lastText().contains("127.0.0.1"), qPrintable(dialogs->lastText()));
+        QVERIFY(!contentOf(TWebUpdate::logFileName(folder.path())).contains("127.0.0.1"));
         c.updateUrl = QString::fromLatin1(server->baseUrl()) + "/upd";
         CloudTestData::writeInstallation(folder.path(), c);
     }
