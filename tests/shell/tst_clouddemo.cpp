@@ -14,6 +14,7 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,6 +106,51 @@ private slots:
         QCOMPARE(notes.asString(0), QString("Uppfært með uppfærsluskriftu"));
         QVERIFY(dialogs->messages.isEmpty());
         form->close();
+    }
+
+    void demoScriptStartsInCloudMode()
+    {
+        QTemporaryDir base(QStringLiteral("/tmp/zzdc.XXXXXX"));
+        const QString home = base.filePath("home");
+        // Stands in for the program: notes its arguments and reads the demo
+        // tenant through the installation file's account, while the demo's
+        // server runs.
+        const QString program = base.filePath("program.sh");
+        {
+            QFile f(program);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"SH(#!/bin/bash
+cd "$ZUZIDUZOVOZI_HOME"
+echo "$#" > args.txt
+v() { sed -n "s/^$1=\(.*\)\r$/\1/p" installation.ini; }
+mariadb --no-defaults --skip-ssl --protocol=TCP -h "$(v Server)" -P "$(v Port)" -u "$(v Username)" \
+  -p"$(v Password)" "$(v Database)" -N -e "select u.username, u.fullname, t.name,
+    t.ConfigInIText like '%DBServerFile=dbserverOnline.xml%', length(u.BackOfficeMenuJSON) > 100,
+    (select count(*) from versions_sqlscripts) from users u join tenants t on t.id = u.tenantid" \
+  > tenant.txt 2> tenant.err
+)SH");
+        }
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZZ_DEMO_NO_BUILD", "1");
+        env.insert("ZZ_DEMO_HOME", home);
+        env.insert("ZZ_DEMO_PROGRAM", program);
+        env.insert("DISPLAY", ":zz-none");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(TestDb::sourceDir() + "/scripts/demo.sh", {"cloud"});
+        QVERIFY(p.waitForFinished(300000));
+        QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+        auto read = [&](const QString &name) {
+            QFile f(home + "/" + name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("<missing>");
+        };
+        QCOMPARE(read("args.txt"), QByteArray("0")); // cloud mode: no settings file named
+        QCOMPARE(QFileInfo(home + "/installation.ini").permissions() & 0x00FF, QFileDevice::Permissions());
+        QVERIFY2(read("tenant.err").isEmpty(), read("tenant.err").constData());
+        QCOMPARE(QString::fromUtf8(read("tenant.txt")),
+                 QString("anna\tAnna Jónsdóttir\tVerslunin Hekla ehf.\t1\t1\t1"));
     }
 };
 
