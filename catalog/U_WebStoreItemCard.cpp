@@ -20,7 +20,10 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTextList>
+#include <QToolButton>
 #include <algorithm>
 #include <numeric>
 
@@ -130,10 +133,14 @@ TF_WebStoreItemCard::TF_WebStoreItemCard(QWidget *parent)
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
     cxButton3 = FormLoader::child<QPushButton>(this, "cxButton3");
+    btnBold = FormLoader::child<QToolButton>(this, "btnBold");
+    btnItalic = FormLoader::child<QToolButton>(this, "btnItalic");
+    btnUnderline = FormLoader::child<QToolButton>(this, "btnUnderline");
 
     imgForm->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     lbAttributes->hide();
     m_description = RichTextDocument::install(reDescription);
+    connect(reDescription, &QTextEdit::currentCharFormatChanged, this, [this] { showFormat(); });
     cxPageControl1->setCurrentIndex(1);
 
     DataGrid &g = *cxGrid1;
@@ -502,6 +509,47 @@ void TF_WebStoreItemCard::cxButton2Click()
 }
 
 void TF_WebStoreItemCard::cxButton3Click() { reject(); }
+
+void TF_WebStoreItemCard::btnBoldClick()
+{
+    reDescription->setFontWeight(btnBold->isChecked() ? QFont::Bold : QFont::Normal);
+    reDescription->setFocus();
+}
+
+void TF_WebStoreItemCard::btnItalicClick()
+{
+    reDescription->setFontItalic(btnItalic->isChecked());
+    reDescription->setFocus();
+}
+
+void TF_WebStoreItemCard::btnUnderlineClick()
+{
+    reDescription->setFontUnderline(btnUnderline->isChecked());
+    reDescription->setFocus();
+}
+
+void TF_WebStoreItemCard::btnBulletsClick()
+{
+    QTextCursor cursor = reDescription->textCursor();
+    if (QTextList *list = cursor.currentList()) {
+        // Out of the list again: the block becomes a plain paragraph.
+        list->remove(cursor.block());
+        QTextBlockFormat plain = cursor.blockFormat();
+        plain.setIndent(0);
+        cursor.setBlockFormat(plain);
+    } else {
+        cursor.createList(QTextListFormat::ListDisc);
+    }
+    reDescription->setFocus();
+}
+
+void TF_WebStoreItemCard::showFormat()
+{
+    const QTextCharFormat format = reDescription->currentCharFormat();
+    btnBold->setChecked(format.fontWeight() >= QFont::Bold);
+    btnItalic->setChecked(format.fontItalic());
+    btnUnderline->setChecked(format.fontUnderline());
+}
 
 void TF_WebStoreItemCard::cleanUpNeverPublished()
 {

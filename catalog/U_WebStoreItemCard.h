@@ -37,6 +37,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class QToolButton;
 class RichTextDocument;
 
 class TF_WebStoreItemCard : public QDialog {
@@ -84,6 +85,9 @@ public:
     QPushButton *cxButton1 = nullptr;    // "Vista Breytingu" / "Stofna Vöru"
     QPushButton *cxButton2 = nullptr;    // "Bæta við vörum"
     QPushButton *cxButton3 = nullptr;    // "Loka"
+    QToolButton *btnBold = nullptr;
+    QToolButton *btnItalic = nullptr;
+    QToolButton *btnUnderline = nullptr;
 
 public slots:
     /// The top button: creates the product or sends the changes.
@@ -93,6 +97,11 @@ public slots:
     /// "Loka".
     void cxButton3Click();
     void cxGrid1CellEdited(int row, const QString &column, const QVariant &value);
+    // The description's formatting buttons (also Ctrl+B, Ctrl+I, Ctrl+U).
+    void btnBoldClick();
+    void btnItalicClick();
+    void btnUnderlineClick();
+    void btnBulletsClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -118,6 +127,7 @@ private:
     void storeWebStoreId(int row, const QString &wooId);
     std::unique_ptr<u_WooCommerceAPI::TProduct> variationOf(int row) const;
     void cleanUpNeverPublished();
+    void showFormat();
 
     bool m_creates = false;
     bool m_shown = false;

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -699,6 +700,36 @@ private slots:
         // An empty editor gives an empty description.
         TF_WebStoreItemCard empty;
         QCOMPARE(empty.descriptionHtml(), QString());
+    }
+
+    // The formatting buttons as the user uses them: typed text comes out bold,
+    // italic, underlined and as a list item.
+    void descriptionFormatting()
+    {
+        TF_WebStoreItemCard card;
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        card.cxPageControl1->setCurrentIndex(0);
+        card.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        card.reDescription->setFocus();
+        KeyInput::type(QStringLiteral("Venjulegt "));
+        QTest::mouseClick(card.btnBold, Qt::LeftButton);
+        KeyInput::type(QStringLiteral("feitt"));
+        QTest::mouseClick(card.btnBold, Qt::LeftButton);
+        QTest::mouseClick(card.btnItalic, Qt::LeftButton);
+        KeyInput::type(QStringLiteral(" skáletrað"));
+        QTest::mouseClick(card.btnItalic, Qt::LeftButton);
+        KeyInput::press(Qt::Key_Return);
+        QTest::mouseClick(card.btnUnderline, Qt::LeftButton);
+        KeyInput::type(QStringLiteral("undir"));
+        QTest::mouseClick(card.findChild<QToolButton *>(QStringLiteral("btnBullets")), Qt::LeftButton);
+        const QString out = card.descriptionHtml();
+        QVERIFY2(out.contains(QStringLiteral("font-weight:700;\">feitt</span>")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("font-style:italic;\"> skáletrað</span>")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("text-decoration: underline;\">undir</span>")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("<ul")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral(">Venjulegt <")), qPrintable(out));
     }
 };
 
