@@ -1,8 +1,8 @@
 // Sales analytics and the sales export on a busy shop: 1,000,000 receipts
 // over 100 days (10,000 a day) on a private MariaDB server. Measures, in one
 // run, each three times (min/median/max):
-//  - analytics by hour over all 1,000,000 receipts (both queries, grouped by
-//    the server), beside its floor: the server reading the same rows for one
+//  - analytics by hour over all 1,000,000 receipts (amounts and counts,
+//    grouped by the server), beside its floor: the server reading the same rows for one
 //    plain count and sum without grouping;
 //  - the export of 10 days (100,000 receipts) to XLSX, query included,
 //    beside its floor: libxlsxwriter writing the same cells, already in
@@ -123,11 +123,13 @@ int main(int argc, char *argv[])
     const QDate exportFrom(2026, 1, 1), exportTo(2026, 1, 10);
     int exported = 0;
     const Stats exportStats = measure([&] {
-        SqlQuery q(*db, SalesExport::receiptsSql());
-        q.bind(QStringLiteral("start"), QDateTime(exportFrom, QTime(0, 0)))
-            .bind(QStringLiteral("end"), QDateTime(exportTo.addDays(1), QTime(0, 0)))
-            .exec();
-        SalesExport::writeWorkbook(q, dir.filePath(QStringLiteral("sala.xlsx")), [&](int written, int) { exported = written; });
+        RowStore rows;
+        SalesExport::fetch(*db, SalesExport::receiptsSql(), exportFrom, exportTo, rows);
+        SalesExport::writeWorkbook(rows, dir.filePath(QStringLiteral("sala.xlsx")), [&](int written, int) { exported = written; });
+    });
+    const Stats fetchOnly = measure([&] {
+        RowStore rows;
+        SalesExport::fetch(*db, SalesExport::receiptsSql(), exportFrom, exportTo, rows);
     });
     QVector<QVector<QVariant>> cells;
     QStringList names;
@@ -149,12 +151,13 @@ int main(int argc, char *argv[])
     const Stats alone = measure([&] { writeCellsAlone(cells, names, dir.filePath(QStringLiteral("floor.xlsx"))); });
 
     std::printf("\nAnalytics by hour over 1,000,000 receipts (%d groups):\n", groups);
-    print("analytics (count and amount queries)", analytics);
+    print("analytics (amounts and counts by hour)", analytics);
     print("floor: one count and sum, no grouping", scan);
     std::printf("  ratio (median) %.2f; goal under 2000 ms\n", analytics.median / scan.median);
     std::printf("\nExport of %d receipts (%lld cells):\n", exported, qint64(cells.size()) * names.size());
     print("export (query and workbook)", exportStats);
     print("floor: libxlsxwriter writing the cells alone", alone);
+    print("of the export: the query alone", fetchOnly);
     const double ratio = exportStats.median / alone.median;
     std::printf("  ratio (median) %.2f; goal within 2\n", ratio);
 

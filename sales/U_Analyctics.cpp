@@ -35,11 +35,27 @@ const char *const kMoney = ",0. kr;-,0. kr";
 const char *const kFunctions[] = {"hour(", "date(", "week(", "month(", "year("};
 
 // The range is [from, to): a sale stamped at the "Til" day's midnight belongs
-// to the next range, not to this one as well. Sorted so that the charts run
-// in order.
-const char *const kAmountSql =
-    "select hour(kvittanir.date) as hours,sum(kvittanir.sum) from kvittanir"
+// to the next range, not to this one as well. Amounts and counts come from
+// one pass over the rows; sorted so that the charts run in order.
+const char *const kSql =
+    "select hour(kvittanir.date) as hours,sum(kvittanir.sum),count(kvittanir.sum) from kvittanir"
     " where kvittanir.date >= :datefrom and kvittanir.date < :dateto group by hour(kvittanir.date) order by 1";
+
+// One column of the result, with the groups, as a store of its own.
+RowStore split(const RowStore &all, int column)
+{
+    RowStore out;
+    out.addColumn(all.column(0).name, all.column(0).type);
+    out.addColumn(all.column(column).name, all.column(column).type);
+    out.reserveRows(all.rowCount());
+    QVector<QVariant> row(2);
+    for (int r = 0; r < all.rowCount(); ++r) {
+        row[0] = all.value(r, 0);
+        row[1] = all.value(r, column);
+        out.appendRow(row);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -51,27 +67,22 @@ QStringList groupingItems()
             QStringLiteral("Ár")};
 }
 
-QString amountSql(int grouping)
+QString sql(int grouping)
 {
     if (grouping < Hour || grouping > Year)
         throw std::invalid_argument("unknown grouping");
-    return QString::fromLatin1(kAmountSql).replace(QStringLiteral("hour("), QLatin1String(kFunctions[grouping]));
-}
-
-QString countSql(int grouping)
-{
-    return amountSql(grouping).replace(QStringLiteral("sum(kvittanir.sum)"), QStringLiteral("count(kvittanir.sum)"));
+    return QString::fromLatin1(kSql).replace(QStringLiteral("hour("), QLatin1String(kFunctions[grouping]));
 }
 
 void fetch(DbConnection &connection, int grouping, const QDateTime &from, const QDateTime &to, RowStore &amounts,
            RowStore &counts)
 {
-    SqlQuery count(connection, countSql(grouping));
-    count.bind(QStringLiteral("datefrom"), from).bind(QStringLiteral("dateto"), to);
-    count.fetchAll(counts);
-    SqlQuery amount(connection, amountSql(grouping));
-    amount.bind(QStringLiteral("datefrom"), from).bind(QStringLiteral("dateto"), to);
-    amount.fetchAll(amounts);
+    SqlQuery q(connection, sql(grouping));
+    q.bind(QStringLiteral("datefrom"), from).bind(QStringLiteral("dateto"), to);
+    RowStore all;
+    q.fetchAll(all);
+    amounts = split(all, 1);
+    counts = split(all, 2);
 }
 
 } // namespace SalesAnalytics

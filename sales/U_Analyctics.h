@@ -27,11 +27,11 @@ QStringList groupingItems();
 /// The field names the grids and charts bind to.
 inline QString amountField() { return QStringLiteral("sum(kvittanir.sum)"); }
 inline QString countField() { return QStringLiteral("count(kvittanir.sum)"); }
-/// The two queries of a grouping; parameters `datefrom` (included) and
-/// `dateto` (excluded). Throws std::invalid_argument for an unknown grouping.
-QString amountSql(int grouping);
-QString countSql(int grouping);
-/// Runs both queries for [from, to).
+/// The query of a grouping: the group as `hours`, then the amount and the
+/// number of sales; parameters `datefrom` (included) and `dateto`
+/// (excluded). Throws std::invalid_argument for an unknown grouping.
+QString sql(int grouping);
+/// Amounts and counts for [from, to), each with its group column.
 void fetch(DbConnection &connection, int grouping, const QDateTime &from, const QDateTime &to, RowStore &amounts,
            RowStore &counts);
 

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/RowStore.h"
 #include "platform/Format.h"
 #include "sales/VatPeriods.h"
 #include "shell/Unit2.h"
@@ -18,8 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -33,13 +32,13 @@ const char *const kReceiptsSql =
     "select DATE(kvittanir.date) as date, kvittanir.customer, kvittanir.salesperson, kvittanir.sum, kvittanir.vsk,"
     " kvittanir.VSKA, kvittanir.VSKB, kvittanir.VSKC, kvittanir.Sma_SEQ, kvittanir.NrKassa, kvittanir.HAfslattur,"
     " kvittanir.isLokid, kvittanir.id as kvittun_nr"
-    " from kvittanir Where kvittanir.date >= :start and kvittanir.date < :end";
+    " from kvittanir Where kvittanir.date >= cast(:start as datetime) and kvittanir.date < cast(:end as datetime)";
 
 const char *const kPaymentsSql =
     "select DATE(kvittanir_greidsla.date) as date, kvittanir_greidsla.kvittun_nr, kvittanir_greidsla.upphaed,"
     " greidsluform.Nafn"
     " from kvittanir_greidsla inner join greidsluform on kvittanir_greidsla.greidslu_nr = greidsluform.id"
-    " Where kvittanir_greidsla.date >= :start and kvittanir_greidsla.date < :end";
+    " Where kvittanir_greidsla.date >= cast(:start as datetime) and kvittanir_greidsla.date < cast(:end as datetime)";
 
 const char *const kSheetName = "my data";
 // Excel keeps at most this many characters in a cell.
@@ -51,19 +50,8 @@ constexpr int MaxCellText = 32767;
         QStringLiteral("Ekki tókst að vista skrána %1: %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
-QByteArray displayText(const QVariant &v)
+QByteArray displayText(const QString &text)
 {
-    QString text;
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        text = Format::date(v.toDate());
-        break;
-    case QMetaType::QDateTime:
-        text = Format::dateTime(v.toDateTime());
-        break;
-    default:
-        text = v.toString();
-    }
     return (text.size() > MaxCellText ? text.left(MaxCellText) : text).toUtf8();
 }
 
@@ -146,7 +134,17 @@ QString paymentsFileName(const QString &fileName)
     return fileName + QStringLiteral("_Greidslur");
 }
 
-void writeWorkbook(SqlQuery &query, const QString &path, const std::function<void(int, int)> &progress)
+void fetch(DbConnection &connection, const QString &sql, const QDate &from, const QDate &to, RowStore &into)
+{
+    // The bounds go as numbers (yyyymmddhhmmss, which the server compares as
+    // date-times), so the rows stream straight into the store.
+    auto stamp = [](const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd000000")).toLongLong(); };
+    SqlQuery q(connection, sql);
+    q.bind(QStringLiteral("start"), stamp(from)).bind(QStringLiteral("end"), stamp(to.addDays(1)));
+    q.fetchAll(into);
+}
+
+void writeWorkbook(const RowStore &rows, const QString &path, const std::function<void(int, int)> &progress)
 {
     PendingWorkbook wb(path);
     lxw_worksheet *ws = wb.sheet();
@@ -155,39 +153,54 @@ void writeWorkbook(SqlQuery &query, const QString &path, const std::function<voi
     lxw_format *textFormat = workbook_add_format(wb.book());
     format_set_num_format(textFormat, "@");
 
-    enum class Kind { Number, WholeNumber, Text };
-    const QSqlRecord record = query.raw().record();
-    const int columns = record.count();
+    enum class Kind { Number, WholeNumber, Date, Text };
+    const int columns = rows.columnCount();
     QVector<Kind> kinds(columns);
     for (int c = 0; c < columns; ++c) {
-        const QString name = record.fieldName(c);
-        kinds[c] = name.compare(QLatin1String("kvittun_nr"), Qt::CaseInsensitive) == 0 ? Kind::WholeNumber
-                   : record.field(c).metaType().id() == QMetaType::Double             ? Kind::Number
-                                                                                       : Kind::Text;
-        wb.check(worksheet_write_string(ws, 0, lxw_col_t(c), name.toUtf8().constData(), nullptr));
+        const RowStore::Column &column = rows.column(c);
+        kinds[c] = column.name.compare(QLatin1String("kvittun_nr"), Qt::CaseInsensitive) == 0 ? Kind::WholeNumber
+                   : column.type == RowStore::Type::Float                                    ? Kind::Number
+                   : column.type == RowStore::Type::Date                                     ? Kind::Date
+                                                                                             : Kind::Text;
+        wb.check(worksheet_write_string(ws, 0, lxw_col_t(c), column.name.toUtf8().constData(), nullptr));
     }
 
-    const int total = qMax(0, query.raw().size());
-    int written = 0;
-    while (query.next()) {
-        const lxw_row_t row = lxw_row_t(written + 1);
+    const int total = rows.rowCount();
+    QByteArray text;
+    for (int r = 0; r < total; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < columns; ++c) {
-            const QVariant v = query.value(c);
             const lxw_col_t col = lxw_col_t(c);
-            if (kinds[c] == Kind::Text) {
-                const QByteArray text = v.isNull() ? QByteArray() : displayText(v);
-                wb.check(text.isEmpty() ? worksheet_write_blank(ws, row, col, textFormat)
-                                        : worksheet_write_string(ws, row, col, text.constData(), textFormat));
-            } else if (v.isNull()) {
-                wb.check(worksheet_write_blank(ws, row, col, numberFormat));
-            } else {
-                const double number = kinds[c] == Kind::WholeNumber ? double(v.toLongLong()) : v.toDouble();
-                wb.check(worksheet_write_number(ws, row, col, number, numberFormat));
+            const bool isNull = rows.isNull(r, c);
+            switch (kinds[c]) {
+            case Kind::Number:
+            case Kind::WholeNumber:
+                if (isNull)
+                    wb.check(worksheet_write_blank(ws, row, col, numberFormat));
+                else
+                    wb.check(worksheet_write_number(ws, row, col,
+                                                    kinds[c] == Kind::WholeNumber ? double(rows.integer(r, c))
+                                                                                  : rows.number(r, c),
+                                                    numberFormat));
+                continue;
+            case Kind::Date:
+                text = isNull ? QByteArray() : Format::date(rows.date(r, c)).toUtf8();
+                break;
+            case Kind::Text: {
+                // The stored bytes are the display text already (UTF-8).
+                const QByteArrayView raw = rows.raw(r, c);
+                if (raw.size() > MaxCellText)
+                    text = displayText(rows.text(r, c));
+                else
+                    text = raw.toByteArray();
+                break;
             }
+            }
+            wb.check(text.isEmpty() ? worksheet_write_blank(ws, row, col, textFormat)
+                                    : worksheet_write_string(ws, row, col, text.constData(), textFormat));
         }
-        ++written;
         if (progress)
-            progress(written, qMax(total, written));
+            progress(r + 1, total);
     }
     wb.commit();
 }
@@ -195,8 +208,6 @@ void writeWorkbook(SqlQuery &query, const QString &path, const std::function<voi
 void exportPeriod(DbConnection &connection, const QDate &from, const QDate &to, const QString &fileName,
                   const std::function<void(int, int)> &progress, const std::function<void(const QString &)> &status)
 {
-    const QDateTime start = Format::dayStart(from);
-    const QDateTime end = Format::dayStart(to.addDays(1));
     struct Part {
         const char *status;
         QString sql;
@@ -207,10 +218,9 @@ void exportPeriod(DbConnection &connection, const QDate &from, const QDate &to, 
     for (const Part &p : parts) {
         if (status)
             status(QString::fromUtf8(p.status));
-        SqlQuery q(connection, p.sql);
-        q.bind(QStringLiteral("start"), start).bind(QStringLiteral("end"), end);
-        q.exec();
-        writeWorkbook(q, p.file, progress);
+        RowStore rows;
+        fetch(connection, p.sql, from, to, rows);
+        writeWorkbook(rows, p.file, progress);
     }
 }
 

@@ -15,7 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QShowEvent;
-class SqlQuery;
+class RowStore;
 
 namespace SalesExport {
 
@@ -27,14 +27,15 @@ QString paymentsSql();
 /// ("sala.xlsx" -> "sala_Greidslur.xlsx"; "sala" -> "sala_Greidslur").
 QString paymentsFileName(const QString &fileName);
 
-/// Writes the rows of `query` (run, not yet read) to `path` by the cell
-/// rule: double columns as numbers, `kvittun_nr` as a whole number, both
+/// Reads the rows of `sql` for [from day 00:00, day after `to` 00:00).
+void fetch(DbConnection &connection, const QString &sql, const QDate &from, const QDate &to, RowStore &into);
+/// Writes `rows` to `path` by the cell rule: floating-point columns as numbers, `kvittun_nr` as a whole number, both
 /// shown with the number format "0"; every other column as its display text
 /// in the text format. The workbook is written beside `path` under a
 /// temporary name and renamed over it once whole, so a failed export leaves
 /// any older file as it was. `progress(written, total)` after each row.
 /// Throws std::runtime_error naming the file when it cannot be written.
-void writeWorkbook(SqlQuery &query, const QString &path, const std::function<void(int, int)> &progress = {});
+void writeWorkbook(const RowStore &rows, const QString &path, const std::function<void(int, int)> &progress = {});
 
 /// Both workbooks of [from day 00:00, day after `to` 00:00).
 void exportPeriod(DbConnection &connection, const QDate &from, const QDate &to, const QString &fileName,

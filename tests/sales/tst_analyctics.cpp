@@ -106,8 +106,8 @@ private slots:
 
     void unknownGroupingIsRefused()
     {
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SalesAnalytics::amountSql(5));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SalesAnalytics::countSql(-1));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SalesAnalytics::sql(5));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SalesAnalytics::sql(-1));
     }
 
     void screen()
