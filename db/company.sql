@@ -340,7 +340,7 @@ CREATE TABLE IF NOT EXISTS kvittanir (
   PunktarInn   INT NOT NULL DEFAULT 0,
   PunktarUt    INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ix_kvittanir_date (date),
+  KEY ix_kvittanir_date (date, sum),
   KEY ix_kvittanir_customer (customer),
   KEY ix_kvittanir_islokid (isLokid),
   KEY ix_kvittanir_sma_seq (Sma_SEQ)
