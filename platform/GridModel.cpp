@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QStringMatcher>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <numeric>
 
 namespace {
@@ -19,6 +22,75 @@ QString foldKey(const QString &key) { return key.toCaseFolded(); }
 bool isNumberType(RowStore::Type t) { return t == RowStore::Type::Integer || t == RowStore::Type::Float; }
 
 bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == RowStore::Type::DateTime; }
+
+// A stored date or date-time ("yyyy-mm-dd[ hh:mm:ss[.fff]]") as milliseconds
+// from a fixed day, exact in a double; NaN when it is no date.
+double dateSortKey(QByteArrayView t)
+{
+    auto num = [&t](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (i >= t.size() || t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return qQNaN();
+    int y = num(0, 4);
+    const int m = num(5, 2), d = num(8, 2);
+    if (y <= 0 || m <= 0 || d <= 0)
+        return qQNaN();
+    // Days from civil (proleptic Gregorian).
+    y -= m <= 2;
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 days = qint64(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    qint64 ms = 0;
+    if (t.size() >= 19) {
+        const int h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+        if (h >= 0 && mi >= 0 && sec >= 0)
+            ms = ((qint64(h) * 60 + mi) * 60 + sec) * 1000;
+        if (t.size() >= 21 && t[19] == '.') {
+            int frac = 0, digits = 0;
+            for (int i = 20; i < t.size() && digits < 3 && t[i] >= '0' && t[i] <= '9'; ++i, ++digits)
+                frac = frac * 10 + (t[i] - '0');
+            for (; digits < 3; ++digits)
+                frac *= 10;
+            ms += frac;
+        }
+    }
+    return double(days * 86400000 + ms);
+}
+
+// Case folding of the filter row on UTF-8 bytes, for the characters of
+// Icelandic and other Latin-1 text: ASCII letters and U+00C0..U+00DE are
+// folded as QString folds them. Anything else (other scripts, the micro
+// sign) is left to the QString path.
+bool foldLatin1(QByteArrayView in, std::string &out)
+{
+    out.clear();
+    const int n = int(in.size());
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(in[i]);
+        if (b < 0x80) {
+            out.push_back(char(b >= 'A' && b <= 'Z' ? b + 32 : b));
+            continue;
+        }
+        if ((b != 0xC2 && b != 0xC3) || i + 1 >= n)
+            return false;
+        unsigned char c = static_cast<unsigned char>(in[++i]);
+        if (b == 0xC2 && c == 0xB5)
+            return false;
+        if (b == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97)
+            c += 0x20;
+        out.push_back(char(b));
+        out.push_back(char(c));
+    }
+    return true;
+}
 
 QString formatValue(const QVariant &v, RowStore::Type type, const QString &format)
 {
@@ -416,8 +488,17 @@ const GridProxy::KeyColumn &GridProxy::keyColumn(int column) const
             k->null[r] = m_model->isNull(r, column);
             k->numbers[r] = k->null[r] ? 0.0 : m_model->number(r, column);
         }
-    } else if (field && (isDateType(type) || type == RowStore::Type::Time)) {
-        // ISO text sorts as the dates do.
+    } else if (field && isDateType(type)) {
+        // Milliseconds from the stored text, no date object per row.
+        k->kind = KeyColumn::Number;
+        k->numbers.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            const double key = rows.isNull(r, s) ? qQNaN() : dateSortKey(rows.raw(r, s));
+            k->null[r] = qIsNaN(key);
+            k->numbers[r] = k->null[r] ? 0.0 : key;
+        }
+    } else if (field && type == RowStore::Type::Time) {
+        // ISO text sorts as the times do.
         k->kind = KeyColumn::Bytes;
         k->bytes.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
@@ -458,7 +539,35 @@ void GridProxy::sortAll()
     for (const auto &s : m_sortKeys)
         if (!m_groupColumns.contains(s.column))
             keys.push_back({&keyColumn(s.column), s.order == Qt::DescendingOrder});
-    m_sortedAll.resize(size_t(m_model->rows().rowCount()));
+    const int n = m_model->rows().rowCount();
+    if (keys.size() == 1) {
+        // Lists mostly come sorted by the server already: keep that order, or
+        // turn it round (runs of equal keys stay in their order), without
+        // sorting.
+        const KeyColumn &k = *keys.front().keys;
+        bool ascending = true, descending = true;
+        for (int r = 1; r < n && (ascending || descending); ++r) {
+            const int c = k.compare(r - 1, r);
+            ascending = ascending && c <= 0;
+            descending = descending && c >= 0;
+        }
+        if (keys.front().descending ? descending : ascending)
+            return; // store order
+        if (keys.front().descending ? ascending : descending) {
+            m_sortedAll.reserve(size_t(n));
+            int runEnd = n;
+            while (runEnd > 0) {
+                int runStart = runEnd - 1;
+                while (runStart > 0 && k.compare(runStart - 1, runStart) == 0)
+                    --runStart;
+                for (int r = runStart; r < runEnd; ++r)
+                    m_sortedAll.push_back(r);
+                runEnd = runStart;
+            }
+            return;
+        }
+    }
+    m_sortedAll.resize(size_t(n));
     std::iota(m_sortedAll.begin(), m_sortedAll.end(), 0);
     std::stable_sort(m_sortedAll.begin(), m_sortedAll.end(), [&keys](int a, int b) {
         for (const Key &k : keys) {
@@ -473,17 +582,32 @@ void GridProxy::sortAll()
 void GridProxy::filterRows()
 {
     const int n = m_model->rows().rowCount();
+    const RowStore &store = m_model->rows();
     m_ordered.clear();
+    // How a condition is tested on a row, fastest first:
+    //  - Bytes: a text field, matched on its stored UTF-8 bytes folded in
+    //    place (no QString per row);
+    //  - Memo: a field or look-up whose shown text depends on the stored
+    //    bytes alone (numbers, dates, look-up keys), tested once per
+    //    distinct value;
+    //  - Shown: the shown text of each row (computed columns, patterns).
+    enum class Path { Bytes, Memo, Shown };
     struct Condition {
         int column;
         bool pattern;
         QStringMatcher matcher;
         QRegularExpression re;
         bool alsoRaw;
+        Path path = Path::Shown;
+        int storeColumn = -1;
+        std::string needle; // folded, for Path::Bytes
+        std::unordered_map<std::string_view, bool> memo;
+        int nullResult = -1; // -1 unknown, else the result for a NULL cell
     };
     std::vector<Condition> conditions;
     for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
-        if (it.value().isEmpty() || !m_model->column(it.key()).filterable)
+        const GridColumn &column = m_model->column(it.key());
+        if (it.value().isEmpty() || !column.filterable)
             continue;
         Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
         if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
@@ -497,8 +621,16 @@ void GridProxy::filterRows()
                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         }
         // Numbers and dates also match their stored form ("1234" finds "1.234").
-        c.alsoRaw = m_model->column(it.key()).kind == GridColumn::Kind::Field
-            && m_model->valueType(it.key()) != RowStore::Type::Text;
+        c.alsoRaw = column.kind == GridColumn::Kind::Field && m_model->valueType(it.key()) != RowStore::Type::Text;
+        c.storeColumn = m_model->storeColumn(it.key());
+        if (c.storeColumn >= 0 && !column.textOf) {
+            const QByteArray needle = it.value().toUtf8();
+            if (column.kind == GridColumn::Kind::Field && m_model->valueType(it.key()) == RowStore::Type::Text
+                && !column.checkBox && !c.pattern && foldLatin1(needle, c.needle))
+                c.path = Path::Bytes;
+            else if (column.kind == GridColumn::Kind::Field || column.kind == GridColumn::Kind::Lookup)
+                c.path = Path::Memo;
+        }
         conditions.push_back(std::move(c));
     }
     auto rowAt = [this](int i) { return m_sortedAll.empty() ? i : m_sortedAll[size_t(i)]; };
@@ -507,22 +639,51 @@ void GridProxy::filterRows()
         for (int i = 0; i < n; ++i)
             m_ordered[size_t(i)] = rowAt(i);
     } else {
-        auto matches = [](const Condition &c, const QString &s) {
-            return c.pattern ? c.re.match(s).hasMatch() : c.matcher.indexIn(s) >= 0;
+        auto shownMatches = [this](const Condition &c, int row) {
+            auto matches = [&c](const QString &s) { return c.pattern ? c.re.match(s).hasMatch() : c.matcher.indexIn(s) >= 0; };
+            if (matches(m_model->displayText(row, c.column)))
+                return true;
+            return c.alsoRaw && matches(QString::fromUtf8(m_model->raw(row, c.column)));
+        };
+        // Distinct values remembered per filter; a column of (nearly) all
+        // distinct values stops remembering and tests each row.
+        constexpr size_t MemoLimit = 100000;
+        std::string folded;
+        auto rowMatches = [&](Condition &c, int row) {
+            switch (c.path) {
+            case Path::Bytes:
+                if (!foldLatin1(store.raw(row, c.storeColumn), folded))
+                    return shownMatches(c, row);
+                return folded.find(c.needle) != std::string::npos;
+            case Path::Memo: {
+                if (store.isNull(row, c.storeColumn)) {
+                    if (c.nullResult < 0)
+                        c.nullResult = shownMatches(c, row) ? 1 : 0;
+                    return c.nullResult == 1;
+                }
+                const QByteArrayView raw = store.raw(row, c.storeColumn);
+                const std::string_view key(raw.data(), size_t(raw.size()));
+                const auto found = c.memo.find(key);
+                if (found != c.memo.end())
+                    return found->second;
+                const bool result = shownMatches(c, row);
+                if (c.memo.size() < MemoLimit)
+                    c.memo.emplace(key, result);
+                return result;
+            }
+            case Path::Shown:
+                break;
+            }
+            return shownMatches(c, row);
         };
         for (int i = 0; i < n; ++i) {
             const int row = rowAt(i);
             bool ok = true;
-            for (const Condition &c : conditions) {
-                if (matches(c, m_model->displayText(row, c.column)))
-                    continue;
-                if (c.alsoRaw) {
-                    const QByteArrayView r = m_model->raw(row, c.column);
-                    if (matches(c, QString::fromUtf8(r)))
-                        continue;
+            for (Condition &c : conditions) {
+                if (!rowMatches(c, row)) {
+                    ok = false;
+                    break;
                 }
-                ok = false;
-                break;
             }
             if (ok)
                 m_ordered.push_back(row);
