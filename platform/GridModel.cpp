@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringMatcher>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,53 @@ QString foldKey(const QString &key) { return key.toCaseFolded(); }
 bool isNumberType(RowStore::Type t) { return t == RowStore::Type::Integer || t == RowStore::Type::Float; }
 
 bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == RowStore::Type::DateTime; }
+
+// The common date forms of a grid cell straight from the stored text
+// ("yyyy-mm-dd[ hh:mm:ss]"), as GridFormat writes them: "dd.mm.yyyy" and
+// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form). False for any other
+// pattern or text, which then goes through GridFormat.
+bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
+{
+    static const QString dateOnly = QStringLiteral("dd.mm.yyyy");
+    static const QString withTime = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    bool time;
+    if (pattern == dateOnly)
+        time = false;
+    else if (pattern == withTime || (pattern.isEmpty() && type == RowStore::Type::DateTime))
+        time = true;
+    else if (pattern.isEmpty() && type == RowStore::Type::Date)
+        time = false;
+    else
+        return false;
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (time && (t.size() < 19 || t[10] != ' ')))
+        return false;
+    auto num = [&t](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 1900 || !QDate::isValid(y, m, d))
+        return false;
+    if (time && (num(11, 2) < 0 || num(14, 2) < 0 || num(17, 2) < 0 || t[13] != ':' || t[16] != ':'))
+        return false;
+    char buf[19];
+    const char *p = t.data();
+    const char parts[] = {p[8], p[9], '.', p[5], p[6], '.', p[0], p[1], p[2], p[3]};
+    std::memcpy(buf, parts, 10);
+    int n = 10;
+    if (time) {
+        buf[n++] = ' ';
+        std::memcpy(buf + n, p + 11, 8);
+        n += 8;
+    }
+    *out = QString::fromLatin1(buf, n);
+    return true;
+}
 
 // A stored date or date-time ("yyyy-mm-dd[ hh:mm:ss[.fff]]") as milliseconds
 // from a fixed day, exact in a double; NaN when it is no date.
@@ -263,9 +311,14 @@ QString GridModel::displayText(int row, int column) const
     case RowStore::Type::Float:
         return GridFormat::number(RowStore::parseNumber(r), c.displayFormat);
     case RowStore::Type::Date:
-        return GridFormat::date(RowStore::parseDate(r), c.displayFormat);
-    case RowStore::Type::DateTime:
+    case RowStore::Type::DateTime: {
+        QString quick;
+        if (quickDateText(r, m_rows->column(s).type, c.displayFormat, &quick))
+            return quick;
+        if (m_rows->column(s).type == RowStore::Type::Date)
+            return GridFormat::date(RowStore::parseDate(r), c.displayFormat);
         return GridFormat::dateTime(RowStore::parseDateTime(r), c.displayFormat);
+    }
     default:
         return QString::fromUtf8(r);
     }
