@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringMatcher>
+#include <QThread>
 #include <algorithm>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,9 +28,9 @@ bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == Row
 
 // The common date forms of a grid cell straight from the stored text
 // ("yyyy-mm-dd[ hh:mm:ss]"), as GridFormat writes them: "dd.mm.yyyy" and
-// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form). False for any other
-// pattern or text, which then goes through GridFormat.
-bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
+// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form), into `buf` (19 bytes).
+// False for any other pattern or text, which then goes through GridFormat.
+bool quickDateBytes(QByteArrayView t, RowStore::Type type, const QString &pattern, char *buf, int *length)
 {
     static const QString dateOnly = QStringLiteral("dd.mm.yyyy");
     static const QString withTime = QStringLiteral("dd.mm.yyyy hh:nn:ss");
@@ -57,7 +59,6 @@ bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern
         return false;
     if (time && (num(11, 2) < 0 || num(14, 2) < 0 || num(17, 2) < 0 || t[13] != ':' || t[16] != ':'))
         return false;
-    char buf[19];
     const char *p = t.data();
     const char parts[] = {p[8], p[9], '.', p[5], p[6], '.', p[0], p[1], p[2], p[3]};
     std::memcpy(buf, parts, 10);
@@ -67,6 +68,16 @@ bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern
         std::memcpy(buf + n, p + 11, 8);
         n += 8;
     }
+    *length = n;
+    return true;
+}
+
+bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
+{
+    char buf[19];
+    int n = 0;
+    if (!quickDateBytes(t, type, pattern, buf, &n))
+        return false;
     *out = QString::fromLatin1(buf, n);
     return true;
 }
@@ -640,11 +651,12 @@ void GridProxy::filterRows()
     // How a condition is tested on a row, fastest first:
     //  - Bytes: a text field, matched on its stored UTF-8 bytes folded in
     //    place (no QString per row);
+    //  - DateBytes: a date field in a common form, its shown text written
+    //    from the stored text into a buffer;
     //  - Memo: a field or look-up whose shown text depends on the stored
-    //    bytes alone (numbers, dates, look-up keys), tested once per
-    //    distinct value;
+    //    bytes alone (numbers, look-up keys), tested once per distinct value;
     //  - Shown: the shown text of each row (computed columns, patterns).
-    enum class Path { Bytes, Memo, Shown };
+    enum class Path { Bytes, DateBytes, Memo, Shown };
     struct Condition {
         int column;
         bool pattern;
@@ -653,39 +665,55 @@ void GridProxy::filterRows()
         bool alsoRaw;
         Path path = Path::Shown;
         int storeColumn = -1;
-        std::string needle; // folded, for Path::Bytes
+        std::string needle; // folded, for Bytes and DateBytes
         std::unordered_map<std::string_view, bool> memo;
         int nullResult = -1; // -1 unknown, else the result for a NULL cell
     };
-    std::vector<Condition> conditions;
-    for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
-        const GridColumn &column = m_model->column(it.key());
-        if (it.value().isEmpty() || !column.filterable)
-            continue;
-        Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
-        if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
-            QString re;
-            for (const QChar ch : it.value())
-                re += ch == QLatin1Char('%') ? QStringLiteral(".*")
-                    : ch == QLatin1Char('_') ? QStringLiteral(".")
-                                             : QRegularExpression::escape(QString(ch));
-            c.pattern = true;
-            c.re = QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Each thread builds its own conditions (a regular expression or a memo
+    // is not shared between threads).
+    bool threadSafe = true;
+    auto makeConditions = [&] {
+        std::vector<Condition> conditions;
+        for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
+            const GridColumn &column = m_model->column(it.key());
+            if (it.value().isEmpty() || !column.filterable)
+                continue;
+            Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
+            if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
+                QString re;
+                for (const QChar ch : it.value())
+                    re += ch == QLatin1Char('%') ? QStringLiteral(".*")
+                        : ch == QLatin1Char('_') ? QStringLiteral(".")
+                                                 : QRegularExpression::escape(QString(ch));
+                c.pattern = true;
+                c.re = QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption
+                                                                                      | QRegularExpression::DotMatchesEverythingOption);
+            }
+            const RowStore::Type type = m_model->valueType(it.key());
+            // Numbers and dates also match their stored form ("1234" finds "1.234").
+            c.alsoRaw = column.kind == GridColumn::Kind::Field && type != RowStore::Type::Text;
+            c.storeColumn = m_model->storeColumn(it.key());
+            if (c.storeColumn >= 0 && !column.textOf) {
+                const QByteArray needle = it.value().toUtf8();
+                QString probe;
+                const bool field = column.kind == GridColumn::Kind::Field && !column.checkBox && !c.pattern;
+                if (field && type == RowStore::Type::Text && foldLatin1(needle, c.needle))
+                    c.path = Path::Bytes;
+                else if (field && isDateType(type) && quickDateText("2000-01-01 00:00:00", type, column.displayFormat, &probe)
+                         && foldLatin1(needle, c.needle))
+                    c.path = Path::DateBytes;
+                else if (column.kind == GridColumn::Kind::Field || column.kind == GridColumn::Kind::Lookup)
+                    c.path = Path::Memo;
+            }
+            // Computed columns and shown-text functions belong to the screen:
+            // they are called on this thread only.
+            if (column.kind == GridColumn::Kind::Calculated || column.textOf)
+                threadSafe = false;
+            conditions.push_back(std::move(c));
         }
-        // Numbers and dates also match their stored form ("1234" finds "1.234").
-        c.alsoRaw = column.kind == GridColumn::Kind::Field && m_model->valueType(it.key()) != RowStore::Type::Text;
-        c.storeColumn = m_model->storeColumn(it.key());
-        if (c.storeColumn >= 0 && !column.textOf) {
-            const QByteArray needle = it.value().toUtf8();
-            if (column.kind == GridColumn::Kind::Field && m_model->valueType(it.key()) == RowStore::Type::Text
-                && !column.checkBox && !c.pattern && foldLatin1(needle, c.needle))
-                c.path = Path::Bytes;
-            else if (column.kind == GridColumn::Kind::Field || column.kind == GridColumn::Kind::Lookup)
-                c.path = Path::Memo;
-        }
-        conditions.push_back(std::move(c));
-    }
+        return conditions;
+    };
+    std::vector<Condition> conditions = makeConditions();
     auto rowAt = [this](int i) { return m_sortedAll.empty() ? i : m_sortedAll[size_t(i)]; };
     if (conditions.empty()) {
         m_ordered.resize(size_t(n));
@@ -701,13 +729,24 @@ void GridProxy::filterRows()
         // Distinct values remembered per filter; a column of (nearly) all
         // distinct values stops remembering and tests each row.
         constexpr size_t MemoLimit = 100000;
-        std::string folded;
-        auto rowMatches = [&](Condition &c, int row) {
+        auto rowMatches = [&](Condition &c, int row, std::string &folded) {
             switch (c.path) {
             case Path::Bytes:
                 if (!foldLatin1(store.raw(row, c.storeColumn), folded))
                     return shownMatches(c, row);
                 return folded.find(c.needle) != std::string::npos;
+            case Path::DateBytes: {
+                if (store.isNull(row, c.storeColumn))
+                    return false; // shown empty; the needle is not
+                const QByteArrayView raw = store.raw(row, c.storeColumn);
+                char shown[19];
+                int length = 0;
+                if (!quickDateBytes(raw, m_model->valueType(c.column), m_model->column(c.column).displayFormat, shown, &length))
+                    return shownMatches(c, row);
+                if (std::string_view(shown, size_t(length)).find(c.needle) != std::string_view::npos)
+                    return true;
+                return std::string_view(raw.data(), size_t(raw.size())).find(c.needle) != std::string_view::npos;
+            }
             case Path::Memo: {
                 if (store.isNull(row, c.storeColumn)) {
                     if (c.nullResult < 0)
@@ -729,17 +768,44 @@ void GridProxy::filterRows()
             }
             return shownMatches(c, row);
         };
-        for (int i = 0; i < n; ++i) {
-            const int row = rowAt(i);
-            bool ok = true;
-            for (Condition &c : conditions) {
-                if (!rowMatches(c, row)) {
-                    ok = false;
-                    break;
+        auto scan = [&](std::vector<Condition> &conds, int begin, int end, std::vector<int> &out) {
+            std::string folded;
+            for (int i = begin; i < end; ++i) {
+                const int row = rowAt(i);
+                bool ok = true;
+                for (Condition &c : conds) {
+                    if (!rowMatches(c, row, folded)) {
+                        ok = false;
+                        break;
+                    }
                 }
+                if (ok)
+                    out.push_back(row);
             }
-            if (ok)
-                m_ordered.push_back(row);
+        };
+        // Large lists are scanned in parts on several cores; the parts are
+        // joined in order.
+        const int parts = threadSafe && n >= 50000 ? qBound(1, QThread::idealThreadCount(), 4) : 1;
+        if (parts == 1) {
+            scan(conditions, 0, n, m_ordered);
+        } else {
+            std::vector<std::vector<int>> found{size_t(parts)};
+            std::vector<std::vector<Condition>> own{size_t(parts)};
+            for (int p = 1; p < parts; ++p)
+                own[size_t(p)] = makeConditions();
+            own[0] = std::move(conditions);
+            std::vector<std::thread> threads;
+            for (int p = 1; p < parts; ++p)
+                threads.emplace_back([&, p] { scan(own[size_t(p)], int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts), found[size_t(p)]); });
+            scan(own[0], 0, int(qint64(n) / parts), found[0]);
+            for (std::thread &t : threads)
+                t.join();
+            size_t total = 0;
+            for (const auto &f : found)
+                total += f.size();
+            m_ordered.reserve(total);
+            for (const auto &f : found)
+                m_ordered.insert(m_ordered.end(), f.begin(), f.end());
         }
     }
     m_footerValues.clear();

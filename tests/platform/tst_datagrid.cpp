@@ -3,6 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/GridLayoutStore.h"
 #include "platform/IniFile.h"
+#include "platform/RowStore.h"
 
 #include <QAction>
 #include <QFile>
@@ -165,6 +166,65 @@ private slots:
                 || (column != QLatin1String("name") && column != QLatin1String("VendorName")
                     && g.rows().text(r, g.rows().columnIndex(column)).contains(text, Qt::CaseInsensitive)))
                 expected << g.displayText(r, QStringLiteral("id"));
+        g.setFilterText(column, text);
+        QCOMPARE(shownIds(g), expected);
+    }
+
+    // A large list is filtered in parts on several cores: the rows found and
+    // their order are those of testing every row's shown text.
+    void filterOfALargeListInParts_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("name") << "name" << "ÞÓR";
+        QTest::newRow("date") << "modified" << "03.2024 1";
+        QTest::newRow("amount") << "price" << "1.23";
+        QTest::newRow("looked-up") << "VendorName" << "innnes";
+        QTest::newRow("pattern") << "name" << "%ur 1_";
+    }
+    void filterOfALargeListInParts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        constexpr int Rows = 60000;
+        RowStore store = RowStore::fromDataSet(items());
+        store.clearRows();
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray id = QByteArray::number(100000 + i);
+            const QByteArray name = (i % 3 ? QByteArray("Þórður ") : QByteArray("Kaffi ")) + QByteArray::number(i % 997);
+            const QByteArray vendor = i % 2 ? "V1" : "V2";
+            const QByteArray price = QByteArray::number(1000 + (i % 5000) * 0.25);
+            const QByteArray qty = QByteArray::number(i % 50);
+            const QByteArray stamp = QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60))
+                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            const char *cells[] = {id.constData(), name.constData(), vendor.constData(), price.constData(),
+                                   qty.constData(), stamp.constData(), "0"};
+            const unsigned long lengths[] = {static_cast<unsigned long>(id.size()), static_cast<unsigned long>(name.size()),
+                                             2, static_cast<unsigned long>(price.size()), static_cast<unsigned long>(qty.size()),
+                                             static_cast<unsigned long>(stamp.size()), 1};
+            store.appendRaw(cells, lengths);
+        }
+        DataGrid g;
+        defineColumns(g);
+        g.setColumnDisplayFormat(QStringLiteral("modified"), QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+        g.setRows(std::move(store));
+        g.setSort(QStringLiteral("qty"), Qt::DescendingOrder);
+        QStringList expected;
+        const QRegularExpression like(QStringLiteral("^.*ur 1.$"), QRegularExpression::CaseInsensitiveOption);
+        const int c = g.columnIndex(column);
+        for (int r = 0; r < g.proxy()->rowCount(); ++r) {
+            const int source = g.proxy()->sourceRow(r);
+            const QString shown = g.displayText(source, column);
+            const bool match = text.startsWith(QLatin1Char('%'))
+                ? like.match(shown).hasMatch()
+                : shown.contains(text, Qt::CaseInsensitive)
+                    || (column == QLatin1String("price") || column == QLatin1String("modified"))
+                        && g.rows().text(source, g.rows().columnIndex(column)).contains(text, Qt::CaseInsensitive);
+            if (match)
+                expected << g.displayText(source, QStringLiteral("id"));
+        }
+        Q_UNUSED(c);
+        QVERIFY(!expected.isEmpty());
         g.setFilterText(column, text);
         QCOMPARE(shownIds(g), expected);
     }
