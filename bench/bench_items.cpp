@@ -103,16 +103,19 @@ double clientMs(const QString &database)
     return ms;
 }
 
-qint64 peakKb()
+qint64 statusKb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key(field);
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     return -1;
 }
+
+qint64 peakKb() { return statusKb("VmHWM:"); }
 
 } // namespace
 
@@ -161,6 +164,8 @@ int main(int argc, char *argv[])
         }
         app.processEvents(); // and paints
     };
+
+    const double beforeMb = statusKb("VmRSS:") / 1024.0;
 
     // The floor and the register side by side, at 100,000 and 1,000,000 rows.
     Timings client, small, large;
@@ -213,6 +218,7 @@ int main(int argc, char *argv[])
                 perRowSmall * 1000, perRowLarge * 1000, linear);
     std::printf("Cells' text                   %8.1f MB\n", textMb);
     std::printf("Row store                     %8.1f MB\n", storeMb);
+    std::printf("Memory before opening         %8.1f MB (program, libraries, fonts)\n", beforeMb);
     std::printf("Peak memory                   %8.1f MB = %.2f times the text (goal at most 1.5)\n", peakMb, peakMb / textMb);
     std::printf("Slowest filter (median)       %8.1f ms (goal under 150)\n", worstFilter);
     std::printf("Ratio to the client           %8.2f\n", ratio);

@@ -130,24 +130,27 @@ double dateSortKey(QByteArrayView t)
 // sign) is left to the QString path.
 bool foldLatin1(QByteArrayView in, std::string &out)
 {
-    out.clear();
-    const int n = int(in.size());
-    for (int i = 0; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(in[i]);
+    out.resize(size_t(in.size())); // folding never lengthens the text
+    char *o = out.data();
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(in.data());
+    const unsigned char *const end = p + in.size();
+    while (p < end) {
+        const unsigned char b = *p++;
         if (b < 0x80) {
-            out.push_back(char(b >= 'A' && b <= 'Z' ? b + 32 : b));
+            *o++ = char(unsigned(b - 'A') < 26u ? b + 32 : b);
             continue;
         }
-        if ((b != 0xC2 && b != 0xC3) || i + 1 >= n)
+        if ((b != 0xC2 && b != 0xC3) || p >= end)
             return false;
-        unsigned char c = static_cast<unsigned char>(in[++i]);
+        unsigned char c = *p++;
         if (b == 0xC2 && c == 0xB5)
             return false;
         if (b == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97)
             c += 0x20;
-        out.push_back(char(b));
-        out.push_back(char(c));
+        *o++ = char(b);
+        *o++ = char(c);
     }
+    out.resize(size_t(o - out.data()));
     return true;
 }
 
@@ -892,17 +895,17 @@ void GridProxy::buildVisible()
     m_groups.clear();
     m_visible.clear();
     m_proxyOfSource.clear();
-    if (m_groupColumns.isEmpty())
-        m_visible = m_ordered;
-    else
+    // Without groups the view's rows are the ordered rows themselves.
+    m_visibleIsOrdered = m_groupColumns.isEmpty();
+    if (!m_visibleIsOrdered)
         collectGroups(0, 0, int(m_ordered.size()), QString(), true, m_visible, m_groups);
 }
 
 int GridProxy::sourceRow(int proxyRow) const
 {
-    if (proxyRow < 0 || size_t(proxyRow) >= m_visible.size())
+    if (proxyRow < 0 || size_t(proxyRow) >= visible().size())
         return -1;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? -1 : v;
 }
 
@@ -910,7 +913,7 @@ int GridProxy::groupLevel(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return -1;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].level : -1;
 }
 
@@ -918,7 +921,7 @@ QString GridProxy::groupText(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return QString();
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].text : QString();
 }
 
@@ -926,7 +929,7 @@ bool GridProxy::isCollapsed(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return false;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 && m_collapsed.contains(m_groups[size_t(-v - 1)].path);
 }
 
@@ -934,7 +937,7 @@ void GridProxy::setCollapsed(int proxyRow, bool collapsed)
 {
     if (!isGroupRow(proxyRow))
         return;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     if (v >= 0)
         return;
     const QString path = m_groups[size_t(-v - 1)].path;
@@ -1012,7 +1015,7 @@ QString GridProxy::summaryText(const GridSummary &s, const QVariant &v) const
 
 QString GridProxy::groupSummaryText(int proxyRow, int column) const
 {
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? groupSummaryText(m_groups[size_t(-v - 1)], column) : QString();
 }
 
@@ -1035,7 +1038,7 @@ QModelIndex GridProxy::index(int row, int column, const QModelIndex &parent) con
 QModelIndex GridProxy::parent(const QModelIndex &) const { return QModelIndex(); }
 int GridProxy::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_visible.size()) + (m_newItemRow ? 1 : 0);
+    return parent.isValid() ? 0 : int(visible().size()) + (m_newItemRow ? 1 : 0);
 }
 
 void GridProxy::setNewItemRow(bool on)
@@ -1060,11 +1063,16 @@ QModelIndex GridProxy::mapFromSource(const QModelIndex &sourceIndex) const
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
+    // Every row in store order (no sort, filter or groups): row for row.
+    if (m_visibleIsOrdered && m_sortedAll.empty() && int(m_ordered.size()) == m_model->rows().rowCount()) {
+        const int r = sourceIndex.row();
+        return r >= 0 && r < int(m_ordered.size()) ? index(r, sourceIndex.column()) : QModelIndex();
+    }
     if (m_proxyOfSource.empty()) {
         m_proxyOfSource.assign(size_t(m_model->rows().rowCount()), -1);
-        for (size_t i = 0; i < m_visible.size(); ++i)
-            if (m_visible[i] >= 0)
-                m_proxyOfSource[size_t(m_visible[i])] = int(i);
+        for (size_t i = 0; i < visible().size(); ++i)
+            if (visible()[i] >= 0)
+                m_proxyOfSource[size_t(visible()[i])] = int(i);
     }
     const int r = sourceIndex.row();
     if (r < 0 || size_t(r) >= m_proxyOfSource.size() || m_proxyOfSource[size_t(r)] < 0)
@@ -1086,7 +1094,7 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     }
-    const int v = m_visible[size_t(index.row())];
+    const int v = visible()[size_t(index.row())];
     if (v >= 0)
         return role == GroupRowRole ? QVariant(false) : m_model->data(m_model->index(v, index.column()), role);
     const Group &g = m_groups[size_t(-v - 1)];

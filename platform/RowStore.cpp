@@ -6,6 +6,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -112,13 +113,15 @@ char *RowStore::room(size_t bytes)
     // A row never spans two blocks, so a cell is one run of bytes; a row
     // longer than a block gets a block of its own.
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+        if (m_blocks.size() >= MaxBlocks)
+            throw std::length_error("The list is too large to hold (over 4 GB of text)");
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(bytes, BlockBytes));
     }
     std::vector<char> &block = m_blocks.back();
-    const size_t at = block.size();
+    const size_t at = block.size(); // below BlockBytes: a longer row starts a block of its own
     block.resize(at + bytes);
-    m_rowStart.push_back((quint64(m_blocks.size() - 1) << 32) | quint64(at));
+    m_rowStart.push_back(quint32((m_blocks.size() - 1) << OffsetBits) | quint32(at));
     return block.data() + at;
 }
 
@@ -325,7 +328,7 @@ QVariant RowStore::value(int row, const QString &column) const
 
 qint64 RowStore::memoryBytes() const
 {
-    qint64 bytes = qint64(m_rowStart.capacity() * sizeof(quint64));
+    qint64 bytes = qint64(m_rowStart.capacity() * sizeof(quint32));
     for (const auto &b : m_blocks)
         bytes += qint64(b.capacity());
     return bytes;

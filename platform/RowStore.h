@@ -100,13 +100,18 @@ private:
     // NULL; Length16, Length24 and Length64 lead a length of 2, 3 or 8
     // bytes (little endian).
     static constexpr unsigned char NullMark = 251, Length16 = 252, Length24 = 253, Length64 = 254;
-    static constexpr size_t BlockBytes = size_t(4) << 20;
+    // A row's place is its block and its offset in the block in 32 bits:
+    // 512 blocks of 8 MB (4 GB, far more than a list on screen holds).
+    static constexpr int OffsetBits = 23;
+    static constexpr size_t BlockBytes = size_t(1) << OffsetBits;
+    static constexpr size_t MaxBlocks = size_t(1) << (32 - OffsetBits);
 
     /// The length prefix of cell `column` of `row`.
     const unsigned char *cell(int row, int column) const
     {
-        const quint64 at = m_rowStart[size_t(row)];
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(m_blocks[size_t(at >> 32)].data()) + (at & 0xFFFFFFFFu);
+        const quint32 at = m_rowStart[size_t(row)];
+        const unsigned char *p =
+            reinterpret_cast<const unsigned char *>(m_blocks[size_t(at >> OffsetBits)].data()) + (at & (BlockBytes - 1));
         for (int i = 0; i < column; ++i)
             p = *p < NullMark ? p + 1 + *p : skip(p);
         return p;
@@ -117,7 +122,7 @@ private:
 
     QVector<Column> m_columns;
     std::vector<std::vector<char>> m_blocks; // filled in order, never moved
-    std::vector<quint64> m_rowStart;         // per row: its block << 32 | offset in the block
+    std::vector<quint32> m_rowStart;         // per row: its block << OffsetBits | offset in the block
     std::vector<quint8> m_dateColumn;        // per column: a date kind (the zero date is kept as NULL)
     qint64 m_textBytes = 0;
 };
