@@ -4,13 +4,28 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QUuid>
 
 namespace {
 
+// The driver reads the server's message as Latin-1, but the session sends
+// it as UTF-8 ("Duplicate entry 'Þ1'" arrived as "Ã\u009E1"). Text that is
+// valid UTF-8 read that way is decoded again; anything else stays as it is.
+QString serverText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    const QByteArray bytes = text.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? text : decoded;
+}
+
 DbError errorOf(const QSqlError &e, const QString &fallback)
 {
-    QString text = e.databaseText().trimmed();
+    QString text = serverText(e.databaseText()).trimmed();
     if (text.isEmpty())
         text = e.driverText().trimmed();
     if (text.isEmpty())
@@ -25,6 +40,30 @@ DbError::DbError(const QString &message, int code)
     , m_message(message)
     , m_code(code)
 {
+}
+
+namespace {
+int g_readWriteTimeout = 30;
+}
+
+void DbConnection::setDefaultReadWriteTimeout(int seconds)
+{
+    g_readWriteTimeout = seconds > 0 ? seconds : 30;
+}
+
+int DbConnection::defaultReadWriteTimeout()
+{
+    return g_readWriteTimeout;
+}
+
+bool DbConnection::parsePort(const QString &text, int *port)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || !isValidPort(value))
+        return false;
+    *port = value;
+    return true;
 }
 
 DbConnection::DbConnection(const QString &objectName, QObject *parent)
@@ -57,12 +96,16 @@ void DbConnection::Connect()
     QString host = params.server.trimmed();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         host = QStringLiteral("127.0.0.1");
+    if (params.port != 0 && !isValidPort(params.port))
+        throw DbError(QStringLiteral("'%1' is not a valid port number (1-65535)").arg(params.port));
     db.setHostName(host);
     db.setPort(params.port > 0 ? params.port : 3306);
     db.setUserName(params.username);
     db.setPassword(params.password);
     db.setDatabaseName(params.database);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(connectTimeoutSeconds)
+                             .arg(readWriteTimeoutSeconds > 0 ? readWriteTimeoutSeconds : defaultReadWriteTimeout()));
     if (!db.open()) {
         const DbError e = errorOf(db.lastError(), QStringLiteral("Cannot connect to the database server"));
         m_lastError = e.message();

@@ -38,7 +38,8 @@ void writeTemporary(ReportDocument document, const QString &fileName, const QStr
 {
     document.detachFonts(); // no font data shared with the main thread
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Unbuffered: a buffered short write (a full disk) would pass as success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw fileError(fileName, file.errorString());
     try {
         document.toPdf(file);

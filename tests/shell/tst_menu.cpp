@@ -5,6 +5,7 @@
 #include "platform/Program.h"
 #include "platform/TabHost.h"
 
+
 class TestMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<TestShell::Shell> shell;
@@ -35,6 +36,26 @@ private slots:
     {
         shell.reset();
         delete dialogs;
+    }
+
+    void manyNamedEntriesAllLinked()
+    {
+        // Every one of 40,000 named entries gets its item (how the time grows
+        // with the entries is measured by bench/bench_menu).
+        QString json = QStringLiteral("[");
+        for (int g = 0; g < 10; ++g) {
+            json += QStringLiteral("%1{\"caption\":\"G%2\",\"actions\":[").arg(g ? "," : "").arg(g);
+            for (int i = 0; i < 4000; ++i)
+                json += QStringLiteral("%1{\"caption\":\"E\",\"uniqueName\":\"nb%2_%3\",\"action\":\"GetItemList\"}")
+                            .arg(i ? "," : "").arg(g).arg(i);
+            json += QStringLiteral("]}");
+        }
+        build(json + QStringLiteral("]"));
+        int linked = 0;
+        for (int g = 0; g < bar()->groupCount(); ++g)
+            linked += bar()->itemCaptions(g).size();
+        QCOMPARE(linked, 40000);
+        QVERIFY(dialogs->messages.isEmpty());
     }
 
     void emptyMenus()
