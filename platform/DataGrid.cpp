@@ -1138,6 +1138,10 @@ int DataGrid::measureColumn(int column) const
     QFont bold = m_view->font();
     bold.setBold(true);
     const QFontMetrics gfm(bold);
+    // Shaping text is what costs: only the longest texts of the sample are
+    // measured (the widest text is among the longest in characters).
+    constexpr int Candidates = 8;
+    std::vector<QString> longest;
     for (size_t i = 0; i < rows.size() && measured < BestFitSampleRows; ++i) {
         if (rows[i] < 0) {
             // A group row's summary under this column.
@@ -1146,9 +1150,17 @@ int DataGrid::measureColumn(int column) const
                 width = qMax(width, gfm.horizontalAdvance(s) + padding);
             continue;
         }
-        width = qMax(width, fm.horizontalAdvance(m_model->displayText(rows[i], column)) + padding);
+        QString text = m_model->displayText(rows[i], column);
         ++measured;
+        if (int(longest.size()) == Candidates && text.size() <= longest.back().size())
+            continue;
+        const auto at = std::find_if(longest.begin(), longest.end(), [&](const QString &t) { return text.size() > t.size(); });
+        longest.insert(at, std::move(text));
+        if (int(longest.size()) > Candidates)
+            longest.pop_back();
     }
+    for (const QString &text : longest)
+        width = qMax(width, fm.horizontalAdvance(text) + padding);
     return qMin(width, 600);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
+#include "platform/PdfBatch.h"
 #include "platform/RowStore.h"
 #include "sales/UInvoice.h"
 #include "sales/UInvoiceReports.h"
@@ -174,11 +175,15 @@ void TF_CustomerInvoices::cxButton3Click()
     if (folder.isEmpty())
         return;
     const QDir dir(folder);
+    // Each invoice is loaded and laid out here; the files are drawn and
+    // written on other cores, each complete or absent, in row order.
+    PdfBatch files;
     for (int row : selected) {
         auto invoice = loadInvoice(row);
         const QString fileName = dir.filePath(InvoicePdfBaseName(smaSeqOf(row)) + QStringLiteral(".PDF"));
-        TInvoiceReports(*Form2->LocalDBConnection).ExportInvoiceToPDF(*invoice, true, fileName);
+        files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), fileName);
     }
+    files.finish();
     Dialogs::information(QString::number(selected.size()) + QStringLiteral(" PDF skrár vistaðar"));
 }
 
