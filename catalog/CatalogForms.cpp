@@ -4,6 +4,9 @@
 #include "catalog/U_ItemSearchMultiLocation.h"
 #include "catalog/U_PortalItems.h"
 #include "catalog/U_StockValueReport.h"
+#include "catalog/U_WebItemAttribute.h"
+#include "catalog/U_WebStoreItem.h"
+#include "catalog/UItemsList.h"
 #include "shell/ScreenRegistry.h"
 
 void registerCatalogForms()
@@ -12,4 +15,7 @@ void registerCatalogForms()
     ScreenRegistry::add(QStringLiteral("TF_ItemSearchMultiLocation"), [] { return new TF_ItemSearchMultiLocation; });
     ScreenRegistry::add(QStringLiteral("TF_PortalItems"), [] { return new TF_PortalItems; });
     ScreenRegistry::add(QStringLiteral("TStockValueReport"), [] { return new TStockValueReport; });
+    ScreenRegistry::add(QStringLiteral("TF_WebItemAttribute"), [] { return new TF_WebItemAttribute; });
+    ScreenRegistry::add(QStringLiteral("TF_WebStoreItem"), [] { return new TF_WebStoreItem; });
+    ScreenRegistry::add(QStringLiteral("TItemsList"), [] { return new TItemsList; });
 }
