@@ -1,8 +1,11 @@
 #include "catalog/WebStoreScreens.h"
 
-#include "platform/Dialogs.h"
+#include "catalog/U_WebStoreItemCard.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace WebStoreScreens {
 
@@ -14,11 +17,20 @@ CardOpener &replacement()
     return opener;
 }
 
-// The web item card is not part of this build yet; say so instead of
-// pretending that something was opened.
-void openRealCard(const CardRequest &)
+void openRealCard(const CardRequest &request)
 {
-    Dialogs::information(QStringLiteral("Vefvöruspjaldið er ekki til í þessari útgáfu."));
+    TF_WebStoreItemCard card(Form2);
+    if (request.newItem) {
+        card.PrepareForNewItem();
+        card.edSku->setText(request.sku);
+        card.edName->setText(request.name);
+        if (!request.descriptionHtml.isEmpty())
+            card.reDescription->insertHtml(request.descriptionHtml);
+    } else {
+        card.HeadItemID = request.headItemId;
+        card.PrepareForCreatedItem();
+    }
+    card.exec();
 }
 
 } // namespace

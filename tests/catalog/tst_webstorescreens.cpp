@@ -14,6 +14,7 @@
 #include "catalog/U_WebItemAttribute.h"
 #include "catalog/U_WebItemAttributeTerms.h"
 #include "catalog/U_WebStoreItem.h"
+#include "catalog/U_WebStoreItemCard.h"
 #include "catalog/WebStoreScreens.h"
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QDialog>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -624,6 +626,37 @@ private slots:
         QCOMPARE(cards[0].name, QStringLiteral("Bolur "));
         QCOMPARE(cards[0].descriptionHtml, QStringLiteral("<p>Blár</p>"));
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // The real card gets the suggestion in its boxes and the first item's
+    // description in its editor.
+    void realCardGetsTheSuggestion()
+    {
+        auto store = startStore();
+        auto *screen = open<TItemsList>(&TForm2::GetItemList);
+        QVERIFY(screen);
+        screen->edItemID->setText("1001-");
+        screen->cxButton5Click();
+        clickRows(*screen->cxGrid1, {"1001-R", "1001-B"});
+        WebStoreScreens::setCardOpener({});
+        QString sku, name, description;
+        bool creates = false;
+        whenModal([&](QDialog *dlg) {
+            if (auto *card = qobject_cast<TF_WebStoreItemCard *>(dlg)) {
+                sku = card->edSku->text();
+                name = card->edName->text();
+                description = card->descriptionHtml();
+                creates = card->createsProduct();
+            }
+            dlg->reject();
+        });
+        QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
+        WebStoreScreens::setCardOpener([this](const WebStoreScreens::CardRequest &r) { cards << r; });
+        QCOMPARE(sku, QStringLiteral("1001-"));
+        QCOMPARE(name, QStringLiteral("Bolur "));
+        QVERIFY(creates);
+        QVERIFY2(description.contains(QStringLiteral("Blár")), qPrintable(description));
+        QVERIFY(!description.contains(QStringLiteral("Rauður")));
     }
 
     void nothingSelected()
