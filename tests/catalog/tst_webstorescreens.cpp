@@ -4,7 +4,7 @@
 // the item list. Requests are read back from the store as it recorded them.
 
 #include "DialogRecorder.h"
-#include "FakeStore.h"
+#include "fakestore/FakeStore.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -85,9 +85,9 @@ class TestWebStoreScreens : public QObject {
         return out.join(QLatin1Char(','));
     }
 
-    std::unique_ptr<FakeStore> startStore()
+    std::unique_ptr<FakeStore> startStore(bool strict = true)
     {
-        auto store = std::make_unique<FakeStore>(FakeStore::Options{.strict = true});
+        auto store = std::make_unique<FakeStore>(FakeStore::Options{.strict = strict});
         store->seed(obj(R"({
           "products": [
             {"id": 500, "name": "Peysa", "sku": "VEF-1", "type": "variable", "price": "8990"},
@@ -228,7 +228,7 @@ private slots:
         // The local row carries the store's id and slug.
         const QString storeSlug = store->state().value("attributes").toArray().last().toObject().value("slug").toString();
         QCOMPARE(sql1("select concat_ws('|', id, name, slug, order_by) from attributes"),
-                 QStringList{newId, QStringLiteral("Efni og áferð"), storeSlug, QStringLiteral("menu_order")}.join('|'));
+                 (QStringList{newId, QStringLiteral("Efni og áferð"), storeSlug, QStringLiteral("menu_order")}.join('|')));
 
         // Cancel at the question: nothing sent, nothing removed.
         store->command({{"cmd", "clear"}});
@@ -311,7 +311,8 @@ private slots:
         store->command({{"cmd", "clear"}});
         dialogs.inputNext(QStringLiteral("   "));
         QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
-        QCOMPARE(store->requests()[0].toObject().value("body").toString().left(16), QStringLiteral(R"({"name":"   ","t)"));
+        const QString body = store->requests()[0].toObject().value("body").toString();
+        QVERIFY2(body.startsWith(QStringLiteral("{\"name\":\"   \",")), qPrintable(body));
         QCOMPARE(dialogs.texts(), QStringList{"Abrigði stofnað"});
         QCOMPARE(sql1("select concat('[', name, ']') from attributes"), QStringLiteral("[   ]"));
         TestDb::runSql(shell->database, "DELETE FROM attributes");
@@ -319,7 +320,8 @@ private slots:
 
     void storeDownKeepsTheList()
     {
-        auto store = startStore();
+        // Not strict: Qt sends a dropped request again with the same nonce.
+        auto store = startStore(false);
         auto *screen = open<TF_WebItemAttribute>(&TForm2::GetWebAttributes);
         QVERIFY(screen);
         // Qt sends once more after a dropped connection.
@@ -333,7 +335,7 @@ private slots:
         dialogs.clear();
         store->script({FakeStore::answer(401, R"({"code":"woocommerce_rest_cannot_view","message":"Sorry, you cannot list resources.","data":{"status":401}})")});
         screen->GetDataFromWeb();
-        QCOMPARE(dialogs.texts(), QStringList{"Afbrigðin fengust ekki frá vefversluninni: woocommerce_rest_cannot_view = Sorry, you cannot list resources."});
+        QCOMPARE(dialogs.texts(), (QStringList{"Afbrigðin fengust ekki frá vefversluninni: woocommerce_rest_cannot_view = Sorry, you cannot list resources."}));
         QCOMPARE(column(*screen->cxGrid1, "name"), (QStringList{"Litur", "Stærðir"}));
     }
 
