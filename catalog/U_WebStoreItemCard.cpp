@@ -148,6 +148,7 @@ TF_WebStoreItemCard::TF_WebStoreItemCard(QWidget *parent)
     g.setColumnWidth(kTerms0, 178);
     g.setColumnWidth(kTerms1, 104);
     g.setColumnEditor(kWebStoreId, CellEditor::Text);
+    g.setColumnAutoWidth(true);
     for (int c = 0; c < 2; ++c)
         g.setColumnTextOf(termField(c), [this, c](const QVariant &value) {
             return c < m_termColumns.size() ? m_termColumns[c].names.value(value.toString()) : QString();

@@ -497,6 +497,35 @@ private slots:
         QCOMPARE(rows[1], QStringLiteral("1002|0|0|"));
     }
 
+    // The store stops answering in the middle of the variations: what was
+    // sent is stored, the rest is named as not sent, nothing waits for it.
+    void storeStopsAnswering()
+    {
+        FakeStore store;
+        seedAttributes(store);
+        useStore(store);
+        DialogRecorder dialogs;
+        TF_WebStoreItemCard card;
+        card.PrepareForNewItem();
+        card.edSku->setText(QStringLiteral("VEF-S"));
+        card.show();
+        attach(card, {"1001", "1002", "1003"});
+        store.clear();
+        // Qt sends once more when a connection closes without an answer.
+        store.script({FakeStore::answer(201, QStringLiteral(R"({"id": 900, "sku": "VEF-S"})")),
+                      FakeStore::answer(201, QStringLiteral(R"({"id": 901, "sku": "1001"})")),
+                      FakeStore::closeConnection(), FakeStore::closeConnection()});
+        QTest::mouseClick(card.cxButton1, Qt::LeftButton);
+        QCOMPARE(lines(store.requests()),
+                 (QStringList{"POST " + P + "products", "POST " + P + "products/900/variations",
+                              "POST " + P + "products/900/variations", "POST " + P + "products/900/variations"}));
+        const QString text = dialogs.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("Vara stofnuð á netsíðu\n\nEkki tókst að senda þessi afbrigði:\n1002: ")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n1 afbrigði voru ekki send.")), qPrintable(text));
+        QCOMPARE(rowsOf("VEF-S"), (QStringList{"1001|0|0|901", "1002|0|0|", "1003|0|0|"}));
+        QCOMPARE(card.cxButton1->text(), QStringLiteral("Vista Breytingu"));
+    }
+
     // Ids typed into the card go into addresses only as digits.
     void typedIdsAreChecked()
     {
