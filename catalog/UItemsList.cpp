@@ -58,6 +58,7 @@ TItemsList::TItemsList(QWidget *parent)
     g.addColumn(QStringLiteral("qty"), QStringLiteral("Lagerstaða"));
     g.addColumn(QStringLiteral("internetheadid"), QStringLiteral("Netvörunúmer"));
     g.setMultiSelect(true);
+    g.setFilterRowVisible(false); // the "Leit" boxes search
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

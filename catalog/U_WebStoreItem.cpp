@@ -57,6 +57,7 @@ TF_WebStoreItem::TF_WebStoreItem(QWidget *parent)
     g.addCalculatedColumn(QStringLiteral("Lysing"), QStringLiteral("Lýsing"), RowStore::Type::Text,
                           [](const RowStore &, int) { return QVariant(); });
     g.setColumnVisible(QStringLiteral("Lysing"), false);
+    g.setFilterRowVisible(false); // the "Leit" boxes search
 }
 
 TF_WebStoreItem::~TF_WebStoreItem() = default;
