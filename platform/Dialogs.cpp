@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -88,6 +90,21 @@ QString folderName(const QString &title)
     if (handler().onFile)
         return handler().onFile(FileRequest{false, title, QStringLiteral("<folder>"), QString(), QString()});
     return QFileDialog::getExistingDirectory(parentWindow(), title);
+}
+
+QString inputText(const QString &title, const QString &prompt, const QString &defaultText, bool *accepted)
+{
+    if (handler().onInput) {
+        const QString answer = handler().onInput(InputRequest{title, prompt, defaultText});
+        if (accepted)
+            *accepted = !answer.isNull();
+        return answer.isNull() ? QString() : answer;
+    }
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (accepted)
+        *accepted = ok;
+    return ok ? answer : QString();
 }
 
 void setHandler(const Handler &h) { handler() = h; }

@@ -45,10 +45,23 @@ QString openFileName(const QString &title, const QString &filter);
 /// A folder; empty when the user cancels.
 QString folderName(const QString &title);
 
+struct InputRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+};
+
+/// A line of text asked in a small modal box; `accepted` (when given) tells
+/// whether the user pressed OK. Cancel gives an empty text.
+QString inputText(const QString &title, const QString &prompt, const QString &defaultText = QString(),
+                  bool *accepted = nullptr);
+
 /// Replaces the real dialogs (tests). Null handlers restore the real ones.
 struct Handler {
     std::function<int(const Message &)> onMessage;
     std::function<QString(const FileRequest &)> onFile;
+    /// A null QString answers Cancel.
+    std::function<QString(const InputRequest &)> onInput;
 };
 void setHandler(const Handler &handler);
 void clearHandler();
