@@ -131,8 +131,10 @@ void TFCustomerNew::FormShow()
         }
     }
     showCustomer();
-    if (Action == sNew)
+    if (Action == sNew) {
         selectGroup(cbPriceGroup, kNewCustomerPriceGroup);
+        cbPaymentRule->setCurrentIndex(-1); // "Veljið..." until the user chooses
+    }
     edId->setFocus();
 }
 
