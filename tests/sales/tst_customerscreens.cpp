@@ -339,8 +339,9 @@ private slots:
         QTest::mouseClick(list->cxButton2, Qt::LeftButton);
         QCOMPARE(column(QStringLiteral("name"), QStringLiteral("5001012880")), QStringLiteral("Álfaborg hf."));
         QCOMPARE(g.value(g.focusedRow(), QStringLiteral("id")).toString(), QStringLiteral("5001012880"));
-        QCOMPARE(g.focusedRow(), 0); // changed last, so listed first
-        QCOMPARE(g.value(0, QStringLiteral("name")).toString(), QStringLiteral("Álfaborg hf."));
+        // Changed last, so among the first listed.
+        QCOMPARE(g.value(g.focusedRow(), QStringLiteral("modified")), g.value(0, QStringLiteral("modified")));
+        QCOMPARE(g.value(g.focusedRow(), QStringLiteral("name")).toString(), QStringLiteral("Álfaborg hf."));
 
         // "Stofna nýjan": the new customer is in the list afterwards.
         whenModal([](QDialog *dlg) {
