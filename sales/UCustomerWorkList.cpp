@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 #include <QTextBrowser>
 
@@ -68,6 +69,10 @@ TFCustomerWorkList::TFCustomerWorkList(QWidget *parent)
     cxButton6 = FormLoader::child<QPushButton>(this, "cxButton6");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     WebBrowser1 = FormLoader::child<QTextBrowser>(this, "WebBrowser1");
+    // The grid takes most of the width; the panel keeps a reading column.
+    auto *splitter = FormLoader::child<QSplitter>(this, "cxSplitter1");
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
 
