@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 namespace {
@@ -104,11 +105,14 @@ void Tf_CustomerProjects::FormShow()
     progress->setValue(0);
     status->setProgressVisible(true);
     status->setPanelText(0, QStringLiteral("Open Customer Projects..."));
+    // The bar goes away also when the load fails (the error is shown by the caller).
+    const auto hide = qScopeGuard([progress, status] {
+        progress->setValue(0);
+        status->setProgressVisible(false);
+        status->setPanelText(0, QString());
+    });
     initGridtimeregisterfastworktextGrid();
     m_filters->UpdateFilterComboBox();
-    progress->setValue(0);
-    status->setProgressVisible(false);
-    status->setPanelText(0, QString());
 }
 
 void Tf_CustomerProjects::initGridtimeregisterfastworktextGrid()
