@@ -206,6 +206,38 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // "Skrá tíma" and "Breyta Tíma" from the list: the dialog on the focused
+    // row, the list read again and the same record number focused.
+    void dialogsFromTheList()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        DataGrid &g = *list->RegisteredTimesGrid;
+        g.setFocusedRow(1);
+        whenModal([](QDialog *dlg) {
+            auto *d = qobject_cast<Tf_CustomerProjectsNew *>(dlg);
+            QVERIFY(d);
+            d->cxComboBox1->setCurrentText(QStringLiteral("2"));
+            QTest::mouseClick(d->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->cxButton1, Qt::LeftButton);
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.focusedRow(), 1);
+        QCOMPARE(g.value(0, QStringLiteral("magn")).toDouble(), 2.0); // the newest first
+
+        const QString focusedDescription = g.value(g.focusedRow(), QStringLiteral("description")).toString();
+        QString editorDescription;
+        whenModal([&](QDialog *dlg) {
+            auto *e = qobject_cast<TF_CustomerProjectEdit *>(dlg);
+            QVERIFY(e);
+            editorDescription = e->cxDBMemo1->toPlainText();
+            QTest::mouseClick(e->cxButton2, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->cxButton2, Qt::LeftButton);
+        QCOMPARE(editorDescription, focusedDescription);
+        QCOMPARE(g.focusedRow(), 1);
+    }
+
     // "Eyða Tíma" deletes (marks stada 1) only after Yes.
     void deleteOnlyOnYes()
     {
