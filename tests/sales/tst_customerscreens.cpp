@@ -235,6 +235,18 @@ private slots:
         QCOMPARE(rowOf(QStringLiteral("0101302989")), anna);
     }
 
+    // A box takes no more than its column holds.
+    void boxesHoldTheirColumns()
+    {
+        TFCustomerNew &f = openCard(TFCustomerNew::sNew);
+        f.edName->setFocus();
+        QTest::keyClicks(f.edName, QString(200, QLatin1Char('a')));
+        QCOMPARE(f.edName->text().size(), 150);
+        f.edCreditLimit->setFocus();
+        QTest::keyClicks(f.edCreditLimit, QStringLiteral("12a-3"));
+        QCOMPARE(f.edCreditLimit->text(), QStringLiteral("0123"));
+    }
+
     // Leaving "Númer" copies it into an empty "Kennitala" only.
     void numberCopiedToSsn()
     {
