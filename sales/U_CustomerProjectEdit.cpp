@@ -9,9 +9,12 @@
 #include "shell/Unit2.h"
 
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTableView>
 
 namespace {
@@ -68,6 +71,20 @@ TF_CustomerProjectEdit::TF_CustomerProjectEdit(QWidget *parent)
 }
 
 TF_CustomerProjectEdit::~TF_CustomerProjectEdit() = default;
+
+void TF_CustomerProjectEdit::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    // Centred on the desktop.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
 
 void TF_CustomerProjectEdit::LoadWork(int workid)
 {

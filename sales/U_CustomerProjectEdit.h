@@ -39,6 +39,9 @@ public slots:
     void cxButton1Click();
     void cxButton2Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void loadLines();
     void loadHeader();
@@ -48,4 +51,5 @@ private:
     DataSet SqlQueryCombo; // the items offered in "Vöurnr"
     QDateTime m_date;      // as loaded
     QString m_description; // as loaded
+    bool m_shown = false;
 };
