@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -105,6 +107,18 @@ QString inputText(const QString &title, const QString &prompt, const QString &de
     if (accepted)
         *accepted = ok;
     return ok ? answer : QString();
+}
+
+void centre(QWidget *window, const QWidget *over)
+{
+    QRect r = window->frameGeometry();
+    if (over && over->isVisible())
+        r.moveCenter(over->frameGeometry().center());
+    else if (QScreen *s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        r.moveCenter(s->availableGeometry().center());
+    else
+        return;
+    window->move(r.topLeft());
 }
 
 void setHandler(const Handler &h) { handler() = h; }

@@ -56,6 +56,11 @@ struct InputRequest {
 QString inputText(const QString &title, const QString &prompt, const QString &defaultText = QString(),
                   bool *accepted = nullptr);
 
+/// Places a window in the centre of `over` when that is shown, else of the
+/// screen's free area (modal forms opened "centred on the main window" or
+/// "on the desktop").
+void centre(QWidget *window, const QWidget *over = nullptr);
+
 /// Replaces the real dialogs (tests). Null handlers restore the real ones.
 struct Handler {
     std::function<int(const Message &)> onMessage;

@@ -7,12 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QShowEvent>
 #include <climits>
 
@@ -93,13 +91,7 @@ void TFCustomerNew::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    // Centred on the main window.
-    QRect r = frameGeometry();
-    if (Form2 && Form2->isVisible())
-        r.moveCenter(Form2->frameGeometry().center());
-    else if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        r.moveCenter(s->availableGeometry().center());
-    move(r.topLeft());
+    Dialogs::centre(this, Form2);
     FormShow();
 }
 

@@ -12,13 +12,11 @@
 #include "sales/U_EditFilters.h"
 #include "shell/Unit2.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
@@ -47,16 +45,6 @@ const char *const SqlHistory = "select * from miniworklog where workid = :workid
 const QString kFormName = QStringLiteral("F_POS_ALLWorks");
 
 QString esc(const QString &s) { return s.toHtmlEscaped(); }
-
-void centreOnMainWindow(QWidget *w)
-{
-    QRect r = w->frameGeometry();
-    if (Form2 && Form2->isVisible())
-        r.moveCenter(Form2->frameGeometry().center());
-    else if (QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-        r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-}
 
 } // namespace
 
@@ -256,7 +244,7 @@ void TFCustomerWorkChangeStatus::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    centreOnMainWindow(this);
+    Dialogs::centre(this, Form2);
     FormShow();
 }
 

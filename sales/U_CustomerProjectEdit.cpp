@@ -9,11 +9,9 @@
 #include "shell/Unit2.h"
 
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -78,12 +76,7 @@ void TF_CustomerProjectEdit::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    // Centred on the desktop.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Dialogs::centre(this);
 }
 
 void TF_CustomerProjectEdit::LoadWork(int workid)

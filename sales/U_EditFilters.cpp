@@ -8,9 +8,7 @@
 #include "platform/PickBox.h"
 #include "shell/Unit2.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -180,12 +178,7 @@ void TF_EditFilters::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    // Centred on the desktop.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Dialogs::centre(this);
     initGridFilters();
 }
 
