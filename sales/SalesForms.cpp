@@ -1,6 +1,8 @@
 #include "sales/SalesForms.h"
 
 #include "sales/UCustomerInvoiceForm.h"
+#include "sales/U_AccessCard_Access.h"
+#include "sales/U_AccessCardsList.h"
 #include "sales/UCustomerInvoiceNew.h"
 #include "sales/UCustomerList.h"
 #include "sales/UCustomerWorkList.h"
@@ -33,4 +35,6 @@ void registerSalesForms()
     ScreenRegistry::add(QStringLiteral("TFCustomerList"), [] { return new TFCustomerList; });
     ScreenRegistry::add(QStringLiteral("Tf_CustomerProjects"), [] { return new Tf_CustomerProjects; });
     ScreenRegistry::add(QStringLiteral("TFCustomerWorkList"), [] { return new TFCustomerWorkList; });
+    ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
+    ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }
