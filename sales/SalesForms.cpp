@@ -13,6 +13,7 @@
 #include "sales/U_CustomerInvoices.h"
 #include "sales/U_CustomerProjects.h"
 #include "sales/U_SalesJournal.h"
+#include "sales/U_WorkingHoursList.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesForms()
@@ -35,6 +36,7 @@ void registerSalesForms()
     ScreenRegistry::add(QStringLiteral("TFCustomerList"), [] { return new TFCustomerList; });
     ScreenRegistry::add(QStringLiteral("Tf_CustomerProjects"), [] { return new Tf_CustomerProjects; });
     ScreenRegistry::add(QStringLiteral("TFCustomerWorkList"), [] { return new TFCustomerWorkList; });
+    ScreenRegistry::add(QStringLiteral("TF_WorkingHoursList"), [] { return new TF_WorkingHoursList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }
