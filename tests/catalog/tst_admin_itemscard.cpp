@@ -67,8 +67,11 @@ QString snapshot(const QString &database)
         q.exec();
         while (q.next()) {
             QStringList cells;
+            // The save stamps the rows it writes, and the stamp ticks with the
+            // clock: compare the values, not when they were written.
             for (int i = 0; i < q.columnCount(); ++i)
-                cells << q.value(i).toString();
+                if (q.columnName(i).compare(QLatin1String("modified"), Qt::CaseInsensitive) != 0)
+                    cells << q.value(i).toString();
             out << cells.join(QLatin1Char('|'));
         }
     }
