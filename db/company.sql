@@ -751,3 +751,18 @@ BEGIN
   ORDER BY x.id;
 END$$
 DELIMITER ;
+
+-- ---------------------------------------------------------------------------
+-- Saved grid filters
+-- ---------------------------------------------------------------------------
+-- One row per filter a user saved on a list screen; `formName` names the
+-- screen, `Filter` is the grid's filter document (our own JSON). Inserted by
+-- position: keep the columns in this order.
+CREATE TABLE IF NOT EXISTS filters (
+  id                INT NOT NULL AUTO_INCREMENT,
+  formName          VARCHAR(100) NOT NULL DEFAULT '',
+  Filter            MEDIUMTEXT NULL,
+  FilterDescription VARCHAR(255) NOT NULL DEFAULT '',
+  PRIMARY KEY (id),
+  KEY ix_filters_formName (formName)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;

@@ -924,6 +924,13 @@ void DataGrid::onProxyReset()
 
 // ---- Filter row ------------------------------------------------------------
 
+void DataGrid::setRowBackground(std::function<QColor(const RowStore &, int)> colourOf)
+{
+    m_model->setRowBackground(std::move(colourOf));
+}
+
+QColor DataGrid::rowBackground(int row) const { return m_model->rowBackground(row); }
+
 QString DataGrid::filterHint() { return QStringLiteral("Smelltu hér til að leita"); }
 
 void DataGrid::setFilterRowVisible(bool visible)

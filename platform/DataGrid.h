@@ -201,6 +201,10 @@ public:
     /// True while the grid shows its empty text (no row to show).
     bool isShowingEmptyText() const;
     void setGridLines(bool on);
+    /// Paints every cell of a data row in the colour `colourOf` gives it (an
+    /// invalid colour: the usual look).
+    void setRowBackground(std::function<QColor(const RowStore &rows, int row)> colourOf);
+    QColor rowBackground(int row) const;
     /// Fits the shown columns' widths to their captions, footers and the
     /// first BestFitSampleRows rows.
     void bestFit();

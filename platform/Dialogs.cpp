@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -92,19 +94,31 @@ QString folderName(const QString &title)
     return QFileDialog::getExistingDirectory(parentWindow(), title);
 }
 
-QString inputText(const QString &title, const QString &prompt, const QString &value, bool *ok)
+QString inputText(const QString &title, const QString &prompt, const QString &defaultText, bool *accepted)
 {
-    bool accepted = false;
-    QString text;
     if (handler().onInput) {
-        text = handler().onInput(InputRequest{title, prompt, value});
-        accepted = !text.isNull();
-    } else {
-        text = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, value, &accepted);
+        const QString answer = handler().onInput(InputRequest{title, prompt, defaultText});
+        if (accepted)
+            *accepted = !answer.isNull();
+        return answer.isNull() ? QString() : answer;
     }
-    if (ok)
-        *ok = accepted;
-    return accepted ? text : QString();
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (accepted)
+        *accepted = ok;
+    return ok ? answer : QString();
+}
+
+void centre(QWidget *window, const QWidget *over)
+{
+    QRect r = window->frameGeometry();
+    if (over && over->isVisible())
+        r.moveCenter(over->frameGeometry().center());
+    else if (QScreen *s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        r.moveCenter(s->availableGeometry().center());
+    else
+        return;
+    window->move(r.topLeft());
 }
 
 void setHandler(const Handler &h) { handler() = h; }

@@ -48,18 +48,24 @@ QString folderName(const QString &title);
 struct InputRequest {
     QString title;
     QString prompt;
-    QString value; // the text the box starts with
+    QString defaultText;
 };
 
-/// Asks for one line of text; `ok` is false when the box was cancelled (the
-/// result is then empty).
-QString inputText(const QString &title, const QString &prompt, const QString &value = QString(), bool *ok = nullptr);
+/// A line of text asked in a small modal box; `accepted` (when given) tells
+/// whether the user pressed OK. Cancel gives an empty text.
+QString inputText(const QString &title, const QString &prompt, const QString &defaultText = QString(),
+                  bool *accepted = nullptr);
+
+/// Places a window in the centre of `over` when that is shown, else of the
+/// screen's free area (modal forms opened "centred on the main window" or
+/// "on the desktop").
+void centre(QWidget *window, const QWidget *over = nullptr);
 
 /// Replaces the real dialogs (tests). Null handlers restore the real ones.
 struct Handler {
     std::function<int(const Message &)> onMessage;
     std::function<QString(const FileRequest &)> onFile;
-    /// Returns the typed text, or a null QString for Cancel.
+    /// A null QString answers Cancel.
     std::function<QString(const InputRequest &)> onInput;
 };
 void setHandler(const Handler &handler);

@@ -376,9 +376,27 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
     case Qt::UserRole:
         return value(row, col);
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(row);
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
     default:
         return QVariant();
     }
+}
+
+void GridModel::setRowBackground(std::function<QColor(const RowStore &, int)> colourOf)
+{
+    beginResetModel();
+    m_rowBackground = std::move(colourOf);
+    endResetModel();
+}
+
+QColor GridModel::rowBackground(int row) const
+{
+    if (!m_rowBackground || !m_rows || row < 0 || row >= m_rows->rowCount())
+        return QColor();
+    return m_rowBackground(*m_rows, row);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

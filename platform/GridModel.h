@@ -15,6 +15,7 @@
 
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -113,8 +114,14 @@ public:
     /// The caption shown for a column (its caption, else label, else name).
     QString captionOf(int column) const;
 
+    /// Paints whole data rows (an invalid colour: the view's own).
+    void setRowBackground(std::function<QColor(const RowStore &rows, int row)> colourOf);
+    QColor rowBackground(int row) const;
+
 private:
     void resolve();
+
+    std::function<QColor(const RowStore &, int)> m_rowBackground;
 
     QVector<GridColumn> m_columns;
     std::shared_ptr<const RowStore> m_rows;

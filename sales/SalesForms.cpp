@@ -8,11 +8,14 @@
 #include "sales/U_ExportSalesToExcel.h"
 #include "sales/U_Subscriptions.h"
 #include "sales/UCustomerInvoiceNew.h"
+#include "sales/UCustomerList.h"
+#include "sales/UCustomerWorkList.h"
 #include "sales/UEndOfDayReportsList.h"
 #include "sales/UInvoice.h"
 #include "sales/UQ_Bokunarblad.h"
 #include "sales/UQ_Reikningur_A4_2.h"
 #include "sales/U_CustomerInvoices.h"
+#include "sales/U_CustomerProjects.h"
 #include "sales/U_SalesJournal.h"
 #include "sales/U_WorkingHoursList.h"
 #include "shell/ScreenRegistry.h"
@@ -34,6 +37,9 @@ void registerSalesForms()
     });
     ScreenRegistry::add(QStringLiteral("TF_SalesJournal"), [] { return new TF_SalesJournal; });
     ScreenRegistry::add(QStringLiteral("TFEndOfDayReportsList"), [] { return new TFEndOfDayReportsList; });
+    ScreenRegistry::add(QStringLiteral("TFCustomerList"), [] { return new TFCustomerList; });
+    ScreenRegistry::add(QStringLiteral("Tf_CustomerProjects"), [] { return new Tf_CustomerProjects; });
+    ScreenRegistry::add(QStringLiteral("TFCustomerWorkList"), [] { return new TFCustomerWorkList; });
     ScreenRegistry::add(QStringLiteral("TF_WorkingHoursList"), [] { return new TF_WorkingHoursList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
     ScreenRegistry::add(QStringLiteral("TF_UnpaidInvoices"), [] { return new TF_UnpaidInvoices; });

@@ -8,6 +8,7 @@ set -euo pipefail
 RUN=${1:?rundir}
 mkdir -p "$RUN"
 RUN=$(cd "$RUN" && pwd)
+mkdir -p "$RUN/tmp"
 CNF=$RUN/my.cnf
 [ ${#RUN} -le 90 ] || { echo "rundir path too long for a unix socket: $RUN" >&2; exit 1; }
 ME=$(id -un)
@@ -16,6 +17,9 @@ write_cnf() {
 [mariadbd]
 user                    = $ME
 datadir                 = $RUN/data
+# Temporary tables of its own: servers of other runs (other PID namespaces)
+# can pick the same temporary file names in a shared /tmp.
+tmpdir                  = $RUN/tmp
 socket                  = $RUN/mysqld.sock
 pid-file                = $RUN/mysqld.pid
 log-error               = $RUN/mysqld.err

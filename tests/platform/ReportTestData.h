@@ -2,6 +2,7 @@
 // The report engine tests' fixture: the layout tests/platform/data/report_test.ui
 // and sales-like rows for it.
 
+#include "TestDb.h"
 #include "platform/DataSet.h"
 #include "platform/FormLoader.h"
 #include "platform/Report.h"
@@ -50,7 +51,9 @@ inline std::unique_ptr<ReportForm> loadForm(const QString &file)
 
 } // namespace ReportTestData
 
-#define REPORT_TEST_LAYOUT QFINDTESTDATA("data/report_test.ui")
+// By the source folder: QFINDTESTDATA misses it when the build folder lies
+// inside the source tree (the compiler is then given relative file names).
+#define REPORT_TEST_LAYOUT (TestDb::sourceDir() + QStringLiteral("/tests/platform/data/report_test.ui"))
 
 #define QCOMPARE_MM(actual, expected)                                                                    \
     QVERIFY2(qAbs(double(actual) - double(expected)) < 1e-6,                                            \

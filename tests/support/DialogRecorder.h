@@ -20,8 +20,7 @@ public:
 
     void answerNext(int button) { m_answers.enqueue(button); }
     void fileNext(const QString &name) { m_files.enqueue(name); }
-    /// The next input box gets `text`; a null QString() cancels it (also
-    /// when nothing is queued).
+    /// The answer to the next input box (a null QString: Cancel; none queued: Cancel).
     void inputNext(const QString &text) { m_inputs.enqueue(text); }
 
     QList<Dialogs::Message> messages;

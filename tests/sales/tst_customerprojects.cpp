@@ -1,0 +1,433 @@
+#include "DialogRecorder.h"
+#include "KeyInput.h"
+#include "TestDb.h"
+#include "TestMain.h"
+#include "TestShell.h"
+
+#include "platform/DataGrid.h"
+#include "platform/Db.h"
+#include "platform/PickBox.h"
+#include "platform/TabHost.h"
+#include "sales/SalesForms.h"
+#include "sales/U_CustomerProjectEdit.h"
+#include "sales/U_CustomerProjects.h"
+#include "sales/U_CustomerProjectsNew.h"
+#include "sales/U_EditFilters.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <cmath>
+
+// The project-hours screens driven as a user drives them against a company
+// database of the test server: which registrations are listed, hours
+// registered, a registration's lines edited with its stored total kept in
+// step, deletion only on Yes, and saved grid filters.
+
+namespace {
+
+// Documents 1-5: a live "W" with two lines, an invoiced live "V", a deleted
+// "W", a service agreement "P", and a live "W" without its work-order row.
+const char *kFixture =
+    "INSERT INTO vsk_flokkar (id, name, VSK) VALUES (1,'Almennt',24),(2,'Lægra þrep',11);"
+    "INSERT INTO items (id, name, cost_vsk, VSK, qty) VALUES ('1000','Útseld Vinna',21210,1,0),"
+    " ('2002','Kaffi 400g',1110,2,5),('3003','Þvottaefni',2480,1,7);"
+    "INSERT INTO customers (id, name, ssn, discount) VALUES ('0101302989','Anna Þórðardóttir','0101302989',' 10 '),"
+    " ('5001012880','Álfaborg ehf.','5001012880','0');"
+    "INSERT INTO temp_kvittanir (id, name, date, customer, sum, vsk, nafn, tegund, stada, annad) VALUES"
+    " (1,'Anna Þórðardóttir','2024-03-10 09:00:00','0101302989',5000,967.74,'Anna Þórðardóttir','W',0,'Viðgerð'),"
+    " (2,'Álfaborg ehf.','2024-03-11 09:00:00','5001012880',21210,4105.16,'Álfaborg ehf.','V',0,'Uppsetning'),"
+    " (3,'Anna Þórðardóttir','2024-03-12 09:00:00','0101302989',0,0,'Anna Þórðardóttir','W',1,'Eytt'),"
+    " (4,'Álfaborg ehf.','2024-03-13 09:00:00','5001012880',0,0,'Álfaborg ehf.','P',0,'Samningur'),"
+    " (5,'Anna Þórðardóttir','2024-03-14 09:00:00','0101302989',0,0,'Anna Þórðardóttir','W',0,'Án verkbeiðni');"
+    "INSERT INTO temp_kvittanir_items (id, kvitt_name, vorunr, voruheiti, verd, afslattur, magn, samtals, vskFlokkur) VALUES"
+    " (1,1,'1000','Útseld Vinna',1000,0,2,2000,1),(2,1,'1000','Útseld Vinna',1000,0,3,3000,1),"
+    " (3,2,'1000','Útseld Vinna',21210,0,1,21210,1);"
+    "INSERT INTO miniworkoptions (temp_kvittanir_id, kvittanir_id, workid, Status) VALUES"
+    " (1,0,0,'vinnsla'),(2,55,0,'vinnsla'),(3,0,0,'vinnsla'),(4,0,0,'vinnsla');";
+
+} // namespace
+
+class TestCustomerProjects : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestShell::Shell> shell;
+    std::unique_ptr<DbConnection> db;
+    DialogRecorder dialogs;
+
+    Tf_CustomerProjects *openList()
+    {
+        const int before = shell->form->cxPageControl1->count();
+        shell->form->GetCustomerProjects();
+        if (shell->form->cxPageControl1->count() != before + 1)
+            return nullptr;
+        return qobject_cast<Tf_CustomerProjects *>(shell->form->cxPageControl1->widget(before));
+    }
+
+    QStringList listedIds(const Tf_CustomerProjects &list)
+    {
+        QStringList ids;
+        for (int r = 0; r < list.RegisteredTimesGrid->rowCount(); ++r)
+            ids << list.RegisteredTimesGrid->value(r, QStringLiteral("id")).toString();
+        return ids;
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        SqlQuery q(*db, sql);
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    int rowOfId(const Tf_CustomerProjects &list, int id)
+    {
+        const DataGrid &g = *list.RegisteredTimesGrid;
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (g.value(r, QStringLiteral("id")).toInt() == id)
+                return r;
+        return -1;
+    }
+
+private slots:
+    void initTestCase() { registerSalesForms(); }
+
+    void init()
+    {
+        dialogs.clear();
+        shell = TestShell::start(QStringLiteral("Verkefni ehf."));
+        TestDb::runSql(shell->database, QString::fromUtf8(kFixture));
+        db = TestDb::connect(shell->database, QStringLiteral("check"));
+        TestShell::showSignedIn(*shell);
+    }
+
+    void cleanup()
+    {
+        if (shell)
+            shell->form->cxPageControl1->closeAllTabs();
+        db.reset();
+        shell.reset();
+    }
+
+    // Live "W" and "V" documents with a work-order row only; the hours and
+    // totals summed from the lines, the customer's discount trimmed;
+    // invoiced work painted money green on every cell.
+    void listed()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        DataGrid &g = *list->RegisteredTimesGrid;
+        QCOMPARE(listedIds(*list), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+        QCOMPARE(g.visibleColumns(), (QStringList{QStringLiteral("date"), QStringLiteral("customer"), QStringLiteral("name"),
+                                                  QStringLiteral("discount"), QStringLiteral("kvittanir_id"),
+                                                  QStringLiteral("magn"), QStringLiteral("total"),
+                                                  QStringLiteral("description")}));
+        const int anna = rowOfId(*list, 1);
+        QCOMPARE(g.value(anna, QStringLiteral("magn")).toDouble(), 5.0);
+        QCOMPARE(g.value(anna, QStringLiteral("total")).toDouble(), 5000.0);
+        QCOMPARE(g.value(anna, QStringLiteral("discount")).toString(), QStringLiteral("10"));
+        QCOMPARE(g.displayText(anna, QStringLiteral("date")), QStringLiteral("10.03.2024"));
+        QVERIFY(!g.rowBackground(anna).isValid());
+        const int invoiced = rowOfId(*list, 2);
+        QCOMPARE(g.rowBackground(invoiced), QColor(192, 220, 192));
+        const QModelIndex cell = g.view()->model()->index(0, 3);
+        QCOMPARE(g.view()->model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(192, 220, 192));
+        QCOMPARE(g.footerText(QStringLiteral("total")), QStringLiteral("26.210"));
+    }
+
+    // Only the 100 newest live registrations.
+    void hundredNewest()
+    {
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO temp_kvittanir (id, name, date, customer, tegund, stada)"
+            " SELECT 100 + seq, 'Fjöldi', TIMESTAMP('2025-01-01') + INTERVAL seq HOUR, '0101302989', 'W', 0 FROM seq_1_to_105;"
+            "INSERT INTO miniworkoptions (temp_kvittanir_id, Status) SELECT 100 + seq, 'vinnsla' FROM seq_1_to_105;"));
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        const QStringList ids = listedIds(*list);
+        QCOMPARE(ids.size(), 100);
+        QCOMPARE(ids.first(), QStringLiteral("205"));
+        QCOMPARE(ids.last(), QStringLiteral("106"));
+    }
+
+    void hours_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("magn"); // -1: refused
+        QTest::newRow("decimal comma") << "7,5" << 7.5;
+        QTest::newRow("decimal point") << "7.5" << 7.5;
+        QTest::newRow("whole") << "8" << 8.0;
+        QTest::newRow("from the list") << "0,5" << 0.5;
+        QTest::newRow("text") << "sjö" << -1.0;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("zero") << "0" << -1.0;
+        QTest::newRow("two commas") << "7,5,5" << -1.0;
+    }
+
+    // "Skrá tíma": one line of "Útseld Vinna" at 21210 an hour; text that is
+    // not a number of hours is refused and nothing is written.
+    void hours()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, magn);
+        const QVariant before = scalar(QStringLiteral("select count(*) from temp_kvittanir"));
+        Tf_CustomerProjectsNew dialog(shell->form.get());
+        dialog.show();
+        QCOMPARE(dialog.cxComboBox1->count(), 29);
+        QCOMPARE(dialog.cxComboBox1->itemText(2), QStringLiteral("1,5"));
+        QCOMPARE(dialog.cxComboBox1->currentText(), QStringLiteral("0,5"));
+        QCOMPARE(dialog.cxLookupComboBox1->key().toString(), QStringLiteral("0101302989"));
+        dialog.cxComboBox1->setCurrentText(typed);
+        dialog.mComments->setPlainText(QStringLiteral("Lagnavinna"));
+        QTest::mouseClick(dialog.cxButton1, Qt::LeftButton);
+        if (magn < 0) {
+            QVERIFY(dialogs.lastText().contains(QStringLiteral("er ekki gildur tímafjöldi")));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(scalar(QStringLiteral("select count(*) from temp_kvittanir")), before);
+            return;
+        }
+        QVERIFY(!dialog.isVisible());
+        const QString id = scalar(QStringLiteral("select max(id) from temp_kvittanir")).toString();
+        SqlQuery q(*db, QStringLiteral("select l.magn, l.samtals, l.voruheiti, t.sum, t.tegund, t.annad, m.Status"
+                                       " from temp_kvittanir t join temp_kvittanir_items l on l.kvitt_name = t.id"
+                                       " join miniworkoptions m on m.temp_kvittanir_id = t.id where t.id = :id"));
+        q.bind(QStringLiteral("id"), id);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asFloat(0), magn);
+        QCOMPARE(q.asFloat(1), 21210 * magn);
+        QCOMPARE(q.asString(2), QStringLiteral("Útseld Vinna"));
+        QCOMPARE(q.asFloat(3), 21210 * magn);
+        QCOMPARE(q.asString(4), QStringLiteral("W"));
+        QCOMPARE(q.asString(5), QStringLiteral("Lagnavinna"));
+        QCOMPARE(q.asString(6), QStringLiteral("vinnsla"));
+        QVERIFY(!q.next());
+    }
+
+    // "Skrá tíma" and "Breyta Tíma" from the list: the dialog on the focused
+    // row, the list read again and the same record number focused.
+    void dialogsFromTheList()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        DataGrid &g = *list->RegisteredTimesGrid;
+        g.setFocusedRow(1);
+        whenModal([](QDialog *dlg) {
+            auto *d = qobject_cast<Tf_CustomerProjectsNew *>(dlg);
+            QVERIFY(d);
+            d->cxComboBox1->setCurrentText(QStringLiteral("2"));
+            QTest::mouseClick(d->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->cxButton1, Qt::LeftButton);
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.focusedRow(), 1);
+        QCOMPARE(g.value(0, QStringLiteral("magn")).toDouble(), 2.0); // the newest first
+
+        const QString focusedDescription = g.value(g.focusedRow(), QStringLiteral("description")).toString();
+        QString editorDescription;
+        whenModal([&](QDialog *dlg) {
+            auto *e = qobject_cast<TF_CustomerProjectEdit *>(dlg);
+            QVERIFY(e);
+            editorDescription = e->cxDBMemo1->toPlainText();
+            QTest::mouseClick(e->cxButton2, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->cxButton2, Qt::LeftButton);
+        QCOMPARE(editorDescription, focusedDescription);
+        QCOMPARE(g.focusedRow(), 1);
+    }
+
+    // "Eyða Tíma" deletes (marks stada 1) only after Yes.
+    void deleteOnlyOnYes()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        list->RegisteredTimesGrid->setFocusedRow(rowOfId(*list, 1));
+        dialogs.answerNext(Dialogs::No);
+        QTest::mouseClick(list->cxButton3, Qt::LeftButton);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Ertu viss um að þú viljir eyða verki ?"));
+        QCOMPARE(scalar(QStringLiteral("select stada from temp_kvittanir where id = 1")).toInt(), 0);
+        QCOMPARE(listedIds(*list).size(), 2);
+
+        dialogs.answerNext(Dialogs::Yes);
+        QTest::mouseClick(list->cxButton3, Qt::LeftButton);
+        QCOMPARE(scalar(QStringLiteral("select stada from temp_kvittanir where id = 1")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from temp_kvittanir where id = 1")).toInt(), 1);
+        QCOMPARE(listedIds(*list), QStringList{QStringLiteral("2")});
+    }
+
+    // Lines edited in the editor: each change stored at once with the line's
+    // total and the document's stored total and VAT.
+    void editLines()
+    {
+        TF_CustomerProjectEdit editor(shell->form.get());
+        editor.LoadWork(1);
+        editor.show();
+        DataGrid &g = *editor.cxGrid1;
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(editor.cxDBCustomerName->text(), QStringLiteral("Anna Þórðardóttir"));
+        QCOMPARE(editor.cxDBMemo1->toPlainText(), QStringLiteral("Viðgerð"));
+        QCOMPARE(editor.cxDBDateEdit1->date(), QDate(2024, 3, 10));
+
+        // 1000 × 2 with 10 % off.
+        emit g.cellEdited(0, QStringLiteral("afslattur"), QStringLiteral("10"));
+        QCOMPARE(scalar(QStringLiteral("select samtals from temp_kvittanir_items where id = 1")).toDouble(), 1800.0);
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble(), 4800.0);
+        // Hours typed either way.
+        emit g.cellEdited(1, QStringLiteral("magn"), QStringLiteral("2,5"));
+        QCOMPARE(scalar(QStringLiteral("select samtals from temp_kvittanir_items where id = 2")).toDouble(), 2500.0);
+        emit g.cellEdited(1, QStringLiteral("magn"), QStringLiteral("1.5"));
+        QCOMPARE(scalar(QStringLiteral("select samtals from temp_kvittanir_items where id = 2")).toDouble(), 1500.0);
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble(), 3300.0);
+        QCOMPARE(g.footerText(QStringLiteral("samtals")), QStringLiteral("Samtals: 3.300"));
+        // Not a number: refused, nothing changes.
+        emit g.cellEdited(1, QStringLiteral("magn"), QStringLiteral("tveir"));
+        QVERIFY(dialogs.lastText().contains(QStringLiteral("er ekki tala")));
+        QCOMPARE(scalar(QStringLiteral("select magn from temp_kvittanir_items where id = 2")).toDouble(), 1.5);
+
+        // A new line picked from the items: one at its price, no discount, its VAT class.
+        emit g.cellEdited(-1, QStringLiteral("vorunr"), QStringLiteral("2002"));
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.value(2, QStringLiteral("voruheiti")).toString(), QStringLiteral("Kaffi 400g"));
+        QCOMPARE(g.value(2, QStringLiteral("magn")).toDouble(), 1.0);
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble(), 4410.0);
+        const double vat = 3300.0 * 24 / 124 + 1110.0 * 11 / 111;
+        QVERIFY(std::abs(scalar(QStringLiteral("select vsk from temp_kvittanir where id = 1")).toDouble() - vat) < 1e-6);
+        // Picking another item on a line starts it afresh.
+        emit g.cellEdited(0, QStringLiteral("vorunr"), QStringLiteral("3003"));
+        QCOMPARE(scalar(QStringLiteral("select concat_ws('|', vorunr, magn, afslattur, samtals) from temp_kvittanir_items where id = 1")).toString(),
+                 QStringLiteral("3003|1|0|2480"));
+
+        // A line deleted after Yes.
+        dialogs.answerNext(Dialogs::Yes);
+        emit g.deleteRequested(2);
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble(), 2480.0 + 1500.0);
+        QCOMPARE(scalar(QStringLiteral("select sum(samtals) from temp_kvittanir_items where kvitt_name = 1")).toDouble(),
+                 scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble());
+        // Other documents untouched.
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 2")).toDouble(), 21210.0);
+    }
+
+    // "Loka" drops the header's changes; "Skrá" stores date and description.
+    void editHeader()
+    {
+        {
+            TF_CustomerProjectEdit editor(shell->form.get());
+            editor.LoadWork(1);
+            editor.show();
+            editor.cxDBMemo1->setPlainText(QStringLiteral("Breytt"));
+            QTest::mouseClick(editor.cxButton2, Qt::LeftButton);
+        }
+        QCOMPARE(scalar(QStringLiteral("select annad from temp_kvittanir where id = 1")).toString(), QStringLiteral("Viðgerð"));
+        {
+            TF_CustomerProjectEdit editor(shell->form.get());
+            editor.LoadWork(1);
+            editor.show();
+            editor.cxDBMemo1->setPlainText(QStringLiteral("Breytt <b>lýsing</b>"));
+            editor.cxDBDateEdit1->setDate(QDate(2024, 3, 9));
+            QTest::mouseClick(editor.cxButton1, Qt::LeftButton);
+        }
+        QCOMPARE(scalar(QStringLiteral("select annad from temp_kvittanir where id = 1")).toString(),
+                 QStringLiteral("Breytt <b>lýsing</b>"));
+        QCOMPARE(scalar(QStringLiteral("select date from temp_kvittanir where id = 1")).toDateTime(),
+                 QDateTime(QDate(2024, 3, 9), QTime(9, 0)));
+    }
+
+    // A filter saved on one screen, offered and applied on a new one; "Enginn
+    // Sía" clears it; empty names save nothing; filters of other screens
+    // are not offered.
+    void savedFilter()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        QCOMPARE(list->cxLookupComboBox1->rowCount(), 0); // no "Enginn Sía" without a filter
+
+        dialogs.inputNext(QString()); // cancelled
+        QTest::mouseClick(list->FilterButtonSave, Qt::LeftButton);
+        dialogs.inputNext(QStringLiteral("   ")); // blank
+        QTest::mouseClick(list->FilterButtonSave, Qt::LeftButton);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 0);
+        QCOMPARE(dialogs.inputRequests.size(), 2);
+        QCOMPARE(dialogs.inputRequests[0].title, QStringLiteral("Sía"));
+        QCOMPARE(dialogs.inputRequests[0].prompt, QStringLiteral("Nafn : "));
+
+        list->RegisteredTimesGrid->setFilterText(QStringLiteral("name"), QStringLiteral("álfa"));
+        QCOMPARE(list->RegisteredTimesGrid->filteredRowCount(), 1);
+        dialogs.inputNext(QStringLiteral("Álfaborg"));
+        QTest::mouseClick(list->FilterButtonSave, Qt::LeftButton);
+        QCOMPARE(scalar(QStringLiteral("select formName from filters")).toString(), QStringLiteral("Tf_CustomerProjects"));
+        QCOMPARE(list->cxLookupComboBox1->rowCount(), 2);
+        // A filter of another screen.
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO filters VALUES (null, 'TF_Subscriptions', '{\"gridFilter\":1,\"conditions\":[]}', 'Samningar');"));
+
+        shell->form->cxPageControl1->closeAllTabs();
+        Tf_CustomerProjects *again = openList();
+        QVERIFY(again);
+        PickBox &picker = *again->cxLookupComboBox1;
+        QCOMPARE(picker.rowCount(), 2);
+        QCOMPARE(picker.shownKeys(), (QVariantList{0, again->savedFilters().pickerRows().value(1, QStringLiteral("id"))}));
+        QCOMPARE(again->savedFilters().pickerRows().asString(0, QStringLiteral("FilterDescription")), QStringLiteral("Enginn Sía"));
+        QCOMPARE(again->savedFilters().pickerRows().asString(1, QStringLiteral("FilterDescription")), QStringLiteral("Álfaborg"));
+        QCOMPARE(again->RegisteredTimesGrid->filteredRowCount(), 2);
+        picker.pickShown(1);
+        QCOMPARE(again->RegisteredTimesGrid->filteredRowCount(), 1);
+        QCOMPARE(again->RegisteredTimesGrid->filterText(QStringLiteral("name")), QStringLiteral("álfa"));
+        picker.pickShown(0);
+        QCOMPARE(again->RegisteredTimesGrid->filteredRowCount(), 2);
+        QCOMPARE(again->RegisteredTimesGrid->filterText(QStringLiteral("name")), QString());
+    }
+
+    // A filter stored by the older program (binary) is refused with a
+    // message; the grid keeps its filter and the row stays as it was.
+    void olderFilterRefused()
+    {
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO filters VALUES (null, 'Tf_CustomerProjects', CONCAT(CHAR(1), 'TcxFilterCriteria', CHAR(2), 'þ'), 'Gömul');"));
+        const QString stored = scalar(QStringLiteral("select Filter from filters")).toString();
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        list->RegisteredTimesGrid->setFilterText(QStringLiteral("customer"), QStringLiteral("0101"));
+        list->cxLookupComboBox1->pickShown(1);
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("eldra sniði")), qPrintable(dialogs.lastText()));
+        QVERIFY(dialogs.lastText().contains(QStringLiteral("„Gömul“")));
+        QCOMPARE(list->RegisteredTimesGrid->filterText(QStringLiteral("customer")), QStringLiteral("0101"));
+        QCOMPARE(scalar(QStringLiteral("select Filter from filters")).toString(), stored);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 1);
+    }
+
+    // The editor lists the key's filters; names are changed in place, rows
+    // deleted after Yes; an over-long name is refused.
+    void filterEditor()
+    {
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO filters VALUES (null, 'Tf_CustomerProjects', '{\"gridFilter\":1,\"conditions\":[]}', 'Fyrsta'),"
+            " (null, 'Tf_CustomerProjects', '{\"gridFilter\":1,\"conditions\":[]}', 'Önnur'),"
+            " (null, 'F_POS_ALLWorks', '{\"gridFilter\":1,\"conditions\":[]}', 'Verk');"));
+        TF_EditFilters editor(shell->form.get());
+        editor.LookupFormName = QStringLiteral("Tf_CustomerProjects");
+        editor.show();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Síur"));
+        DataGrid &g = *editor.cxGrid1;
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(g.columnCaption(QStringLiteral("filterDescription")), QStringLiteral("Nafn Síu"));
+        emit g.cellEdited(0, QStringLiteral("filterDescription"), QStringLiteral("Fyrsta sían"));
+        QCOMPARE(scalar(QStringLiteral("select FilterDescription from filters where id = 1")).toString(), QStringLiteral("Fyrsta sían"));
+        emit g.cellEdited(0, QStringLiteral("filterDescription"), QString(300, QLatin1Char('x')));
+        QVERIFY(dialogs.lastText().contains(QStringLiteral("of langt")));
+        QCOMPARE(scalar(QStringLiteral("select FilterDescription from filters where id = 1")).toString(), QStringLiteral("Fyrsta sían"));
+        dialogs.answerNext(Dialogs::No);
+        emit g.deleteRequested(1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 3);
+        dialogs.answerNext(Dialogs::Yes);
+        emit g.deleteRequested(1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 2);
+        QCOMPARE(g.rowCount(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters where formName = 'F_POS_ALLWorks'")).toInt(), 1);
+    }
+};
+
+ZZ_TEST_MAIN(TestCustomerProjects)
+#include "tst_customerprojects.moc"
