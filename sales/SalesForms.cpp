@@ -1,5 +1,7 @@
 #include "sales/SalesForms.h"
 
+#include "platform/PickBox.h"
+
 #include "sales/UCustomerInvoiceForm.h"
 #include "sales/U_AccessCard_Access.h"
 #include "sales/U_AccessCardsList.h"
@@ -9,16 +11,22 @@
 #include "sales/U_Subscriptions.h"
 #include "sales/UCustomerInvoiceNew.h"
 #include "sales/UCustomerList.h"
+#include "sales/UCustomerNew.h"
 #include "sales/UCustomerWorkList.h"
 #include "sales/UEndOfDayReportsList.h"
 #include "sales/UInvoice.h"
 #include "sales/UQ_Bokunarblad.h"
 #include "sales/UQ_Reikningur_A4_2.h"
 #include "sales/U_CustomerInvoices.h"
+#include "sales/U_CustomerProjectEdit.h"
 #include "sales/U_CustomerProjects.h"
 #include "sales/U_SalesJournal.h"
+#include "sales/U_EditFilters.h"
 #include "sales/U_WorkingHoursList.h"
 #include "shell/ScreenRegistry.h"
+
+#include <QPushButton>
+#include <memory>
 
 void registerSalesForms()
 {
@@ -45,8 +53,27 @@ void registerSalesForms()
     ScreenRegistry::add(QStringLiteral("TF_UnpaidInvoices"), [] { return new TF_UnpaidInvoices; });
     ScreenRegistry::add(QStringLiteral("TF_Analyctics"), [] { return new TF_Analyctics; });
     ScreenRegistry::add(QStringLiteral("TF_ExportSalesToExcel"), [] { return new TF_ExportSalesToExcel; });
-    // The saved-filter picker, the new-customer card and the document editor
-    // reach the list through TF_Subscriptions::set...Hook/Screen.
+    // The agreements list gets the one saved-filter mechanism, the
+    // new-customer card and the document editor of the project screens.
     ScreenRegistry::add(QStringLiteral("TF_Subscriptions"), [] { return new TF_Subscriptions; });
+    TF_Subscriptions::setSavedFiltersHook([](QWidget *screen, DataGrid *grid, PickBox *picker, QPushButton *save,
+                                             QPushButton *edit, const QString &key) {
+        // Lives as long as the screen's connections that hold it.
+        auto filters = std::make_shared<TSavedFilterPicker>(key, picker, grid, false);
+        filters->UpdateFilterComboBox();
+        QObject::connect(picker, &PickBox::picked, screen, [filters] { filters->ApplyFilterToGrid(); });
+        QObject::connect(save, &QPushButton::clicked, screen, [filters] { filters->FilterButtonSaveClick(); });
+        QObject::connect(edit, &QPushButton::clicked, screen, [filters, screen] { filters->EditFilters(screen); });
+    });
+    TF_Subscriptions::setNewCustomerScreen([](QWidget *parent) {
+        TFCustomerNew card(parent);
+        card.Action = TFCustomerNew::sNew;
+        card.exec();
+    });
+    TF_Subscriptions::setEditScreen([](int id, QWidget *parent) {
+        TF_CustomerProjectEdit editor(parent);
+        editor.LoadWork(id);
+        editor.exec();
+    });
     ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }

@@ -10,7 +10,7 @@
 #include "shell/Unit2.h"
 
 #include <QAction>
-#include <QComboBox>
+#include "platform/PickBox.h"
 #include <QDialog>
 #include <QGroupBox>
 #include <QMenu>
@@ -86,7 +86,7 @@ TF_Subscriptions::TF_Subscriptions(QWidget *parent)
 {
     FormLoader::load(this, QStringLiteral("U_Subscriptions"));
     cxGroupBox1 = FormLoader::child<QGroupBox>(this, "cxGroupBox1");
-    cxLookupComboBox1 = FormLoader::child<QComboBox>(this, "cxLookupComboBox1");
+    cxLookupComboBox1 = FormLoader::child<PickBox>(this, "cxLookupComboBox1");
     FilterButtonSave = FormLoader::child<QPushButton>(this, "FilterButtonSave");
     cxButton6 = FormLoader::child<QPushButton>(this, "cxButton6");
     RegisteredTimesGrid = FormLoader::child<DataGrid>(this, "RegisteredTimesGrid");

@@ -9,7 +9,7 @@
 
 class DataGrid;
 class DbConnection;
-class QComboBox;
+class PickBox;
 class QGroupBox;
 class QMenu;
 class QPushButton;
@@ -41,7 +41,7 @@ public:
     // screen is not there.
     /// The saved-filter picker: binds the "Sía" group's picker and buttons to
     /// the grid under filterKey(). Until it is set the group stays hidden.
-    using SavedFiltersHook = std::function<void(QWidget *screen, DataGrid *grid, QComboBox *picker,
+    using SavedFiltersHook = std::function<void(QWidget *screen, DataGrid *grid, PickBox *picker,
                                                 QPushButton *save, QPushButton *edit, const QString &key)>;
     static void setSavedFiltersHook(SavedFiltersHook hook);
     /// "Skrá nýtt": the new-customer card, shown modally.
@@ -49,7 +49,7 @@ public:
     /// "Breyta": the document editor for agreement `id`, shown modally.
     static void setEditScreen(std::function<void(int id, QWidget *parent)> screen);
 
-    QComboBox *cxLookupComboBox1 = nullptr; // "Val :"
+    PickBox *cxLookupComboBox1 = nullptr; // "Val :"
     QPushButton *FilterButtonSave = nullptr; // "+"
     QPushButton *cxButton6 = nullptr;        // "E"
     QGroupBox *cxGroupBox1 = nullptr;        // "Sía"

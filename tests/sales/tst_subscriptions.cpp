@@ -16,7 +16,7 @@
 #include "sales/U_SubscriptionsCancel.h"
 
 #include <QAction>
-#include <QComboBox>
+#include "platform/PickBox.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,7 +88,7 @@ private slots:
     {
         shell->form->cxPageControl1->closeAllTabs();
         Clock::set(QDateTime());
-        TF_Subscriptions::setSavedFiltersHook({});
+        registerSalesForms(); // the real seams again, after a test replaced one
     }
 
     void endDate_data()
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(g.displayText(2, QStringLiteral("name")), QString());
         QCOMPARE(g.displayText(2, QStringLiteral("stada")), QStringLiteral("Virkur"));
         QCOMPARE(g.footerText(QStringLiteral("total")), QStringLiteral("34.250"));
-        // No saved-filter mechanism wired: its group is not shown.
-        QVERIFY(!s->cxGroupBox1->isVisible());
+        // The saved-filter mechanism is wired: its group is shown.
+        QVERIFY(s->cxGroupBox1->isVisible());
     }
 
     void savedFiltersHookGetsTheListKey()
@@ -165,7 +165,7 @@ private slots:
         QString key;
         DataGrid *grid = nullptr;
         TF_Subscriptions::setSavedFiltersHook(
-            [&](QWidget *, DataGrid *g, QComboBox *, QPushButton *, QPushButton *, const QString &k) {
+            [&](QWidget *, DataGrid *g, PickBox *, QPushButton *, QPushButton *, const QString &k) {
                 grid = g;
                 key = k;
             });
