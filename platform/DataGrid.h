@@ -283,6 +283,10 @@ private:
     void focusFirstRow();
     void pushSort();
     int measureColumn(int column) const;
+    /// The width a column needs for the summaries of every group row (0: none).
+    int groupSummaryWidth(int column) const;
+    /// Widens the columns whose group summaries would not be readable.
+    void widenForGroupSummaries();
     QVector<GridExportColumn> exportColumns() const;
     void updateEditTriggers();
     void openPickEditorLater(const QModelIndex &index);

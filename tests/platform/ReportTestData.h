@@ -48,9 +48,17 @@ inline std::unique_ptr<ReportForm> loadForm(const QString &file)
     return form;
 }
 
+/// The test layout in the source tree (QFINDTESTDATA goes by the compiler's
+/// file names, which ccache may have made relative).
+inline QString reportTestLayout()
+{
+    return qEnvironmentVariable("ZZ_SOURCE_DIR", QStringLiteral(ZZ_SOURCE_DIR_DEFAULT))
+        + QStringLiteral("/tests/platform/data/report_test.ui");
+}
+
 } // namespace ReportTestData
 
-#define REPORT_TEST_LAYOUT QFINDTESTDATA("data/report_test.ui")
+#define REPORT_TEST_LAYOUT ReportTestData::reportTestLayout()
 
 #define QCOMPARE_MM(actual, expected)                                                                    \
     QVERIFY2(qAbs(double(actual) - double(expected)) < 1e-6,                                            \

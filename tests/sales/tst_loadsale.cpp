@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(back.TempInvoiceLinesList[0]->vorunr, QStringLiteral("A"));
         QCOMPARE_NEAR(back.TempInvoiceLinesList[0]->samtals, 159075.0);
         QCOMPARE(back.TempInvoiceLinesList[1]->vorunr, QStringLiteral("B"));
-        QCOMPARE(back.TempInvoiceLinesList[1]->afslattur, 10);
+        QCOMPARE(back.TempInvoiceLinesList[1]->afslattur, 10.0);
         QCOMPARE_NEAR(back.TempInvoiceLinesList[1]->samtals, 1998.0);
         QCOMPARE(back.TempInvoiceLinesList[1]->vskFlokkur, QStringLiteral("2"));
         QCOMPARE_NEAR(back.TempInvoiceLinesList[2]->samtals, -500.0);
