@@ -1,6 +1,7 @@
 #include "platform/TextLimits.h"
 
 #include "platform/Db.h"
+#include "platform/Format.h"
 
 #include <QHash>
 
@@ -46,6 +47,28 @@ TextOverflow firstOverflow(DbConnection &connection, const QString &table,
         }
     }
     return {};
+}
+
+QString refusal(const TextOverflow &o, const QString &caption)
+{
+    const QString size = o.bytes
+        ? QStringLiteral("%1 stafir, of margir fyrir reitinn").arg(Format::amount(double(o.characters)))
+        : QStringLiteral("%1 stafir en reiturinn rúmar %2").arg(Format::amount(double(o.length)), Format::amount(double(o.limit)));
+    return QStringLiteral("Textinn í „%1“ er of langur (%2). Ekkert var vistað.").arg(caption, size);
+}
+
+void refuseOverflow(DbConnection &connection, const QString &table,
+                    const QVector<std::pair<QString, QString>> &texts,
+                    const QVector<std::pair<QString, QString>> &captions)
+{
+    const TextOverflow o = firstOverflow(connection, table, texts);
+    if (!o)
+        return;
+    QString caption = o.column;
+    for (const auto &[column, name] : captions)
+        if (column == o.column)
+            caption = name;
+    throw DbError(refusal(o, caption));
 }
 
 } // namespace TextLimits

@@ -30,4 +30,16 @@ namespace TextLimits {
 TextOverflow firstOverflow(DbConnection &connection, const QString &table,
                            const QVector<std::pair<QString, QString>> &texts);
 
+/// The user's message for text that does not fit, naming the field by
+/// `caption`: "Textinn í „Nafn“ er of langur (160 stafir en reiturinn rúmar
+/// 150). Ekkert var vistað."
+QString refusal(const TextOverflow &overflow, const QString &caption);
+
+/// firstOverflow, then DbError with refusal() when a text does not fit;
+/// `captions` names the columns for the user (a column without one is named
+/// as it is).
+void refuseOverflow(DbConnection &connection, const QString &table,
+                    const QVector<std::pair<QString, QString>> &texts,
+                    const QVector<std::pair<QString, QString>> &captions);
+
 } // namespace TextLimits

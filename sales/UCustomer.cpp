@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Db.h"
-#include "platform/Format.h"
 #include "platform/TextLimits.h"
 
 namespace {
@@ -68,20 +67,12 @@ const TextField kTextFields[] = {
 // a word; refuse it, naming the field, before anything is written.
 void refuseTextsThatDoNotFit(DbConnection &db, const TCustomer &c)
 {
-    QVector<std::pair<QString, QString>> texts;
-    for (const TextField &f : kTextFields)
+    QVector<std::pair<QString, QString>> texts, captions;
+    for (const TextField &f : kTextFields) {
         texts.append({QLatin1String(f.column), c.*(f.field)});
-    const TextOverflow o = TextLimits::firstOverflow(db, QStringLiteral("customers"), texts);
-    if (!o)
-        return;
-    QString caption = o.column;
-    for (const TextField &f : kTextFields)
-        if (o.column == QLatin1String(f.column))
-            caption = QString::fromUtf8(f.caption);
-    const QString size = o.bytes ? QStringLiteral("%1 stafir, of margir fyrir reitinn").arg(Format::amount(double(o.characters)))
-                                 : QStringLiteral("%1 stafir en reiturinn rúmar %2")
-                                       .arg(Format::amount(double(o.length)), Format::amount(double(o.limit)));
-    throw DbError(QStringLiteral("Textinn í „%1“ er of langur (%2). Ekkert var vistað.").arg(caption, size));
+        captions.append({QLatin1String(f.column), QString::fromUtf8(f.caption)});
+    }
+    TextLimits::refuseOverflow(db, QStringLiteral("customers"), texts, captions);
 }
 
 } // namespace

@@ -436,6 +436,49 @@ private slots:
                        other.get()), 1);
     }
 
+    // Text longer than its column is refused, naming the field, before any
+    // row of the work order is written; text that fits is stored whole.
+    void workOrderTextLongerThanItsColumn_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("itemName");
+        QTest::addColumn<QString>("salesperson");
+        QTest::addColumn<QString>("refusedAs"); // "" = saved
+        const QString ok = QStringLiteral("Útseld Vinna");
+        QTest::newRow("description of 40,000 letters") << QString(40000, QChar(0x00DE)) << ok << "Anna" << "Lýsing";
+        QTest::newRow("description of 40,000 plain letters") << QString(40000, QLatin1Char('x')) << ok << "Anna" << "";
+        QTest::newRow("item name of 300 letters") << "Verk" << QString(300, QChar(0x00E6)) << "Anna" << "Vöruheiti";
+        QTest::newRow("salesperson of 51 letters") << "Verk" << ok << QString(51, QLatin1Char('s')) << "Sölumaður";
+    }
+    void workOrderTextLongerThanItsColumn()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, itemName);
+        QFETCH(QString, salesperson);
+        QFETCH(QString, refusedAs);
+        const QString before = pendingCounts();
+        TInvoice inv(QStringLiteral("0101302989"), salesperson, 1);
+        inv.AddItemManual(QStringLiteral("1000"), QStringLiteral("Útseld Vinna"), 1000.0, 1, 0, 24.0, 1);
+        inv.AddItemManual(QStringLiteral("1001"), itemName, 500.0, 1, 0, 24.0, 1);
+        inv.Description = description;
+        if (refusedAs.isEmpty()) {
+            inv.SaveToWorkOrder(*m_conn);
+            TMiniWork back(*m_conn);
+            back.LoadMiniWorkFromDB(*m_conn, inv.id);
+            QCOMPARE(back.annad, description);
+            QCOMPARE(back.Comments, description);
+            return;
+        }
+        try {
+            inv.SaveToWorkOrder(*m_conn);
+            QFAIL("a text longer than its column was saved");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("„") + refusedAs + QStringLiteral("“")), qPrintable(e.message()));
+        }
+        QCOMPARE(inv.id, 0);
+        QCOMPARE(pendingCounts(), before);
+    }
+
     void pendingRowsAreNeverDeleted()
     {
         const int docs = count(QStringLiteral("select count(*) from temp_kvittanir"));
