@@ -656,6 +656,8 @@ private slots:
             try {
                 g.exportToXlsx(file);
             } catch (const std::runtime_error &e) {
+                // Files again first: the sanitizers' checks may need one.
+                setrlimit(RLIMIT_NOFILE, &saved);
                 failed = QString::fromUtf8(e.what()).contains(file);
             }
             setrlimit(RLIMIT_NOFILE, &saved);
