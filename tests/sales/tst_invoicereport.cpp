@@ -427,7 +427,7 @@ private slots:
         QStringList lines;
         for (int i = 1; i <= 60; ++i)
             lines << QStringLiteral("Raðnúmer %1").arg(1000 + i);
-        inv->AddItemManual(QStringLiteral("1001"), lines.join(QLatin1Char('\n')), 10000, 1, 0, 24, 1);
+        inv->AddItemManual(QStringLiteral("ABCDEFGHIJ-0123456789"), lines.join(QLatin1Char('\n')), 10000, 1, 0, 24, 1);
         inv->AddItemManual(QStringLiteral("1002"), QStringLiteral("Stútur"), 124, 1, 0, 24, 1);
         const ReportDocument doc = previewOf(*inv);
         QVERIFY(doc.pageCount() >= 2);
@@ -445,6 +445,8 @@ private slots:
         QVERIFY2(printed == lines, qPrintable(printed.join(QLatin1Char('|'))));
         QCOMPARE(detailRows(doc).count(0), 2); // the first row on two pages
         QCOMPARE(textOf(doc.page(doc.pageCount() - 1), "QRLabel35"), Format::amount(10000 + 124));
+        if (qEnvironmentVariableIsSet("ZZ_KEEP_PDF_TALL")) // to look at
+            doc.toPdf(qEnvironmentVariable("ZZ_KEEP_PDF_TALL"));
     }
 
     // An invoice without lines still prints its header, totals and footer.
