@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -647,7 +648,7 @@ private slots:
         {
             struct rlimit saved;
             QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-            const int lowestFree = dup(0);
+            const int lowestFree = ::open("/dev/null", O_RDONLY); // the lowest free descriptor
             QVERIFY(lowestFree >= 0);
             close(lowestFree);
             struct rlimit tight = saved;
