@@ -133,6 +133,55 @@ CREATE TABLE IF NOT EXISTS birgi (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- ---------------------------------------------------------------------------
+-- Web-store mirror: web items created on the web store from this system, the
+-- local items attached to them as variations, and the store's attributes and
+-- their terms. Ids of the web store are kept as text.
+-- ---------------------------------------------------------------------------
+-- One row per product created on the store; `itemid` is the web item's SKU.
+CREATE TABLE IF NOT EXISTS internetheaditem (
+  itemid      VARCHAR(255) NOT NULL DEFAULT '',
+  itemname    VARCHAR(255) NOT NULL DEFAULT '',
+  description MEDIUMTEXT NULL,
+  webstoreid  VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY itemid (itemid(64))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Local items (`items`.`id`) attached to a web item as its variations;
+-- `terms0`/`terms1` hold the chosen term ids ("0" = none), `webstoreid` the
+-- variation's id on the store once it is created. No key is checked: an item
+-- may be attached to two web items.
+CREATE TABLE IF NOT EXISTS internetheaditemvariations (
+  internetheadid VARCHAR(255) NOT NULL DEFAULT '',
+  itemid         VARCHAR(255) NOT NULL DEFAULT '',
+  terms0         VARCHAR(30)  NOT NULL DEFAULT '0',
+  terms1         VARCHAR(30)  NOT NULL DEFAULT '0',
+  webstoreid     VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY internetheadid (internetheadid(64)),
+  KEY itemid (itemid(64))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The attributes created on the store from this system.
+CREATE TABLE IF NOT EXISTS attributes (
+  id       VARCHAR(30)  NOT NULL DEFAULT '',
+  name     VARCHAR(255) NOT NULL DEFAULT '',
+  slug     VARCHAR(255) NOT NULL DEFAULT '',
+  order_by VARCHAR(50)  NOT NULL DEFAULT '',
+  KEY id (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The terms of each attribute (`attribID`) that the web item card offers.
+CREATE TABLE IF NOT EXISTS attributesterms (
+  id          VARCHAR(30)  NOT NULL DEFAULT '',
+  name        VARCHAR(255) NOT NULL DEFAULT '',
+  slug        VARCHAR(255) NOT NULL DEFAULT '',
+  menu_order  VARCHAR(30)  NOT NULL DEFAULT '',
+  description TEXT NULL,
+  attribID    VARCHAR(30)  NOT NULL DEFAULT '',
+  KEY id (id),
+  KEY attribID (attribID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
 -- Till settlements (Z reports) and the account keys of the booking sheet
 -- ---------------------------------------------------------------------------
 -- One row per Z report, written by the till. Amounts are krónur including VAT;
@@ -496,5 +545,158 @@ BEGIN
   LEFT JOIN customers c ON c.id = k.customer
   WHERE k.date >= datefrom AND k.date < dateto
   ORDER BY k.date, k.id;
+END$$
+DELIMITER ;
+
+-- ---------------------------------------------------------------------------
+-- Posting a sale: counters, stock movements, small invoices, the invoice
+-- queue and the ids of an external accounting system
+-- ---------------------------------------------------------------------------
+-- Named counters; the row 'INVOICE_SEQ' holds the last sale number used.
+CREATE TABLE IF NOT EXISTS constants (
+  constant VARCHAR(50) NOT NULL,
+  intvalue BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (constant)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Stock movements; written by position (eight columns, in this order).
+-- `tegund` 4 is a sale, `pontun` the sale's number.
+CREATE TABLE IF NOT EXISTS items_INN (
+  id        INT NOT NULL AUTO_INCREMENT,
+  vorunr    VARCHAR(255) NOT NULL DEFAULT '',
+  magn      DOUBLE NOT NULL DEFAULT 0,
+  fyrir     DOUBLE NOT NULL DEFAULT 0,
+  eftir     DOUBLE NOT NULL DEFAULT 0,
+  dags      DATETIME NULL,
+  tegund    INT NOT NULL DEFAULT 0,
+  pontun    VARCHAR(30) NOT NULL DEFAULT '',
+  PRIMARY KEY (id),
+  KEY ix_items_inn_vorunr (vorunr(64), dags)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS SMAReikn_seq (
+  id INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB;
+
+-- Small invoices registered for receipts; written by position (eleven
+-- columns, in this order). `numer` is "T" followed by a number.
+CREATE TABLE IF NOT EXISTS sma_reikningur (
+  id          INT NOT NULL AUTO_INCREMENT,
+  numer       VARCHAR(30) NOT NULL DEFAULT '',
+  dags        DATETIME NULL,
+  custid      VARCHAR(50) NOT NULL DEFAULT '',
+  kvittun_id  VARCHAR(30) NOT NULL DEFAULT '',
+  upphaed     BIGINT NOT NULL DEFAULT 0,
+  texti1      VARCHAR(255) NOT NULL DEFAULT '',
+  dags1       DATE NULL,
+  dags2       DATE NULL,
+  dags3       DATE NULL,
+  texti       VARCHAR(1000) NOT NULL DEFAULT '',
+  PRIMARY KEY (id),
+  UNIQUE KEY ix_sma_reikningur_numer (numer)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS sma_reikninga_SEQ (
+  id INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB;
+
+-- Receipts waiting to be invoiced; written by position (five columns).
+CREATE TABLE IF NOT EXISTS invoiceque (
+  id       INT NOT NULL AUTO_INCREMENT,
+  tegund   INT NOT NULL DEFAULT 0,
+  stada    INT NOT NULL DEFAULT 0,
+  texti    VARCHAR(30) NOT NULL DEFAULT '',
+  kvittnr  VARCHAR(30) NOT NULL DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Payment types and VAT classes as an external accounting system knows them.
+CREATE TABLE IF NOT EXISTS extconnectionpaymenttable (
+  KPOSPaymentID VARCHAR(30) NOT NULL,
+  ExtPaymentID  VARCHAR(50) NOT NULL DEFAULT '',
+  PRIMARY KEY (KPOSPaymentID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS extconnectionvattable (
+  KPOSVatID VARCHAR(30) NOT NULL,
+  ExtVatID  VARCHAR(50) NOT NULL DEFAULT '',
+  PRIMARY KEY (KPOSVatID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Entries of the customers' accounts, written by the till.
+CREATE TABLE IF NOT EXISTS accountingjournal (
+  id         INT NOT NULL AUTO_INCREMENT,
+  CustomerID VARCHAR(50) NOT NULL DEFAULT '',
+  Amount     DOUBLE NOT NULL DEFAULT 0,
+  date       DATETIME NULL,
+  PRIMARY KEY (id),
+  KEY ix_accountingjournal_customer (CustomerID, date)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- Further tables of the till that a posting locks while it runs (gift
+-- certificates, credit notes, deliveries, rentals, serial numbers, tables of
+-- a restaurant, foreign prices ...). This program writes none of them; they
+-- exist so that the posting's lock list names only tables that are there.
+CREATE TABLE IF NOT EXISTS kvittanir_SEQ (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS afhnr_SEQ (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS Reikninga_Seq (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS Dry_pantanir_SEQ (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS gjafabref (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS inneignir (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS Dry_utkeyrsla (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS Dry_pantanir_Items (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS video_rent (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS saleslinediscount (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS kvittanir_ath (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS items_returns (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS customerOffers (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS smasolugeyma (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS items_serial (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS serial_history (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS kvittanir_contacts (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS customers_contacts (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS kvittanir_items_options (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS items_options (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS kvittanir_options (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS bord_items (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS kvittanir_foreignPrice (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS gengistafla (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS internetorderInvoices (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB;
+
+-- ---------------------------------------------------------------------------
+-- The value of the stock on a reference date
+-- ---------------------------------------------------------------------------
+-- One row per item of the vendor (`VendorID` is a LIKE pattern, "%" for all)
+-- whose stock on `destDate` is at least `itemQty`: the stock on hand plus
+-- what was sold after that day (the sales' stock movements, type 4), the
+-- price of group `salesPriceCode` valid that day (the latest start wins; 0
+-- when the group has none), with VAT when `includeVAT` is not 0 and without
+-- it otherwise, `Vaskur` the VAT rate in percent and `total` price × stock.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE GetInventoryWorth(IN salesPriceCode VARCHAR(30), IN VendorID VARCHAR(255),
+                                              IN itemQty INT, IN destDate DATE, IN includeVAT INT)
+BEGIN
+  SELECT x.id AS vorunr,
+         x.name AS itemName,
+         COALESCE(v.VSK, 0) AS Vaskur,
+         IF(includeVAT <> 0, x.price, x.price / (1 + COALESCE(v.VSK, 0) / 100)) AS unitPrice,
+         x.stock AS qty,
+         IF(includeVAT <> 0, x.price, x.price / (1 + COALESCE(v.VSK, 0) / 100)) * x.stock AS total
+  FROM (SELECT i.id, i.name, i.VSK,
+               i.qty + COALESCE((SELECT SUM(m.magn) FROM items_INN m
+                                 WHERE m.vorunr = i.id AND m.tegund = 4
+                                   AND m.dags >= destDate + INTERVAL 1 DAY), 0) AS stock,
+               COALESCE((SELECT sp.unitPrice FROM salesprice sp
+                         WHERE sp.itemId = i.id AND sp.salesCode = salesPriceCode
+                           AND (sp.startingDate IS NULL OR sp.startingDate <= destDate)
+                           AND (sp.endingDate IS NULL OR sp.endingDate >= destDate)
+                         ORDER BY sp.startingDate DESC, sp.id DESC LIMIT 1), 0) AS price
+        FROM items i
+        WHERE i.birgi LIKE VendorID) x
+  LEFT JOIN vsk_flokkar v ON v.id = x.VSK
+  WHERE x.stock >= itemQty
+  ORDER BY x.id;
 END$$
 DELIMITER ;

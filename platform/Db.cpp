@@ -27,6 +27,30 @@ DbError::DbError(const QString &message, int code)
 {
 }
 
+namespace {
+int g_readWriteTimeout = 30;
+}
+
+void DbConnection::setDefaultReadWriteTimeout(int seconds)
+{
+    g_readWriteTimeout = seconds > 0 ? seconds : 30;
+}
+
+int DbConnection::defaultReadWriteTimeout()
+{
+    return g_readWriteTimeout;
+}
+
+bool DbConnection::parsePort(const QString &text, int *port)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || !isValidPort(value))
+        return false;
+    *port = value;
+    return true;
+}
+
 DbConnection::DbConnection(const QString &objectName, QObject *parent)
     : QObject(parent)
     , m_qtName(objectName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -55,12 +79,16 @@ void DbConnection::Connect()
     QString host = params.server.trimmed();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         host = QStringLiteral("127.0.0.1");
+    if (params.port != 0 && !isValidPort(params.port))
+        throw DbError(QStringLiteral("'%1' is not a valid port number (1-65535)").arg(params.port));
     db.setHostName(host);
     db.setPort(params.port > 0 ? params.port : 3306);
     db.setUserName(params.username);
     db.setPassword(params.password);
     db.setDatabaseName(params.database);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(connectTimeoutSeconds)
+                             .arg(readWriteTimeoutSeconds > 0 ? readWriteTimeoutSeconds : defaultReadWriteTimeout()));
     if (!db.open()) {
         const DbError e = errorOf(db.lastError(), QStringLiteral("Cannot connect to the database server"));
         m_lastError = e.message();

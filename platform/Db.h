@@ -54,8 +54,23 @@ public:
 
     Params params;
     int connectTimeoutSeconds = 15;
+    /// How long a server may stay silent while a statement is sent or its
+    /// answer read, before the call fails with an error instead of freezing
+    /// the window for ever.
+    int readWriteTimeoutSeconds = defaultReadWriteTimeout();
 
-    /// Closes any open session and opens one with `params`; throws DbError.
+    /// The read/write time-out of connections made from now on (30 s unless
+    /// the settings give another).
+    static void setDefaultReadWriteTimeout(int seconds);
+    static int defaultReadWriteTimeout();
+
+    /// A TCP port: 1 to 65535.
+    static bool isValidPort(int port) { return port >= 1 && port <= 65535; }
+    /// A port typed or read as text: a whole number 1 to 65535, else false.
+    static bool parsePort(const QString &text, int *port);
+
+    /// Closes any open session and opens one with `params`; throws DbError,
+    /// also for a port out of range (0 means the default port 3306).
     void Connect();
     void Disconnect();
     bool Connected() const;

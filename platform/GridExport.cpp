@@ -3,6 +3,8 @@
 #include "platform/GridFormat.h"
 #include "platform/GridModel.h"
 
+#include "platform/FileError.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -241,7 +243,7 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
 {
     const GridModel &model = *proxy.model();
     QSaveFile file(path);
-    // Unbuffered: a buffered short write (a full disk) would pass unnoticed.
+    // Unbuffered: a buffered short write (a full disk) would pass as success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(path, file.errorString());
     auto clean = [](QString s) {
@@ -256,7 +258,7 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
         block += "\r\n";
         if (block.size() > (1 << 20)) {
             if (file.write(block) != block.size())
-                fail(path, file.errorString());
+                fail(path, FileError::cause(file, errno));
             block.clear();
         }
     };
@@ -278,9 +280,10 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
         line(cells);
     }
     if (!block.isEmpty() && file.write(block) != block.size())
-        fail(path, file.errorString());
+        fail(path, FileError::cause(file, errno));
+    errno = 0;
     if (!file.commit())
-        fail(path, file.errorString());
+        fail(path, FileError::cause(file, errno));
 }
 
 } // namespace GridExport

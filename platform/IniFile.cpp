@@ -1,10 +1,14 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileError.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 IniFileError::IniFileError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -14,9 +18,18 @@ IniFileError::IniFileError(const QString &message)
 IniFile::IniFile(const QString &path)
     : m_path(path)
 {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
     QFile f(path);
-    if (f.exists() && f.open(QIODevice::ReadOnly))
-        parse(f.readAll());
+    if (info.isDir())
+        throw IniFileError(QStringLiteral("Cannot read the file %1: it is a folder").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw IniFileError(QStringLiteral("Cannot read the file %1: %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw IniFileError(QStringLiteral("Cannot read the file %1: %2").arg(path, f.errorString()));
+    parse(bytes);
 }
 
 IniFile IniFile::fromBytes(const QByteArray &bytes, const QString &path)
@@ -27,21 +40,74 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, const QString &path)
     return ini;
 }
 
+namespace {
+
+// UTF-16 without a byte-order mark: most ASCII text has a zero byte in every
+// other place, on the odd places for little endian, the even ones for big.
+bool looksLikeUtf16(const QByteArray &data, bool *littleEndian)
+{
+    if (data.size() < 2 || data.size() % 2 != 0 || !data.contains('\0'))
+        return false;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        evenZeros += data[i] == '\0';
+        oddZeros += data[i + 1] == '\0';
+    }
+    const qsizetype pairs = data.size() / 2;
+    if (oddZeros * 2 > pairs && evenZeros * 4 < pairs) {
+        *littleEndian = true;
+        return true;
+    }
+    if (evenZeros * 2 > pairs && oddZeros * 4 < pairs) {
+        *littleEndian = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void IniFile::parse(const QByteArray &bytes)
 {
     m_lines.clear();
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF")) // a UTF-8 mark: take the text as UTF-8
-        data = Cp1252::encode(QString::fromUtf8(data.mid(3)));
-    m_eol = data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
-    const QList<QByteArray> raw = data.split('\n');
+    QString text;
+    bool little = true;
+    auto decodeWith = [&](QStringConverter::Encoding enc, const QByteArray &data) {
+        QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
+        text = decoder(data);
+        if (decoder.hasError())
+            throw IniFileError(QStringLiteral("Cannot read the file %1: it is not valid %2 text")
+                                   .arg(m_path, enc == QStringConverter::Utf8 ? QStringLiteral("UTF-8")
+                                                                              : QStringLiteral("UTF-16")));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = Encoding::Utf8Bom;
+        m_bom = true;
+        decodeWith(QStringConverter::Utf8, bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        little = bytes.startsWith("\xFF\xFE");
+        m_encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        m_bom = true;
+        if (bytes.size() % 2 != 0)
+            throw IniFileError(QStringLiteral("Cannot read the file %1: it is not valid UTF-16 text").arg(m_path));
+        decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes.mid(2));
+    } else if (looksLikeUtf16(bytes, &little)) {
+        m_encoding = little ? Encoding::Utf16LE : Encoding::Utf16BE;
+        decodeWith(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, bytes);
+    } else {
+        m_encoding = Encoding::Ansi;
+        text = Cp1252::decode(bytes);
+    }
+    m_eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')) ? QByteArray("\r\n")
+                                                                                      : QByteArray("\n");
+    const QStringList raw = text.split(QLatin1Char('\n'));
     for (int i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw[i];
-        if (line.endsWith('\r'))
+        QString line = raw[i];
+        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (i == raw.size() - 1 && line.isEmpty())
             break; // the text ended with a line end
-        m_lines.append(Cp1252::decode(line));
+        m_lines.append(line);
     }
 }
 
@@ -105,10 +171,24 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     if (k < 0)
         return def;
     const QString &line = m_lines[k];
-    QString value = line.mid(line.indexOf('=') + 1).trimmed();
+    return valueOf(line.mid(line.indexOf('=') + 1));
+}
+
+QString IniFile::valueOf(const QString &raw)
+{
+    QString value = raw.trimmed();
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
+}
+
+bool IniFile::holdsExactly(const QString &value) const
+{
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) || value.contains(QChar(0)))
+        return false;
+    if (m_encoding == Encoding::Ansi && !Cp1252::canEncode(value))
+        return false;
+    return valueOf(value) == value;
 }
 
 bool IniFile::parseInteger(const QString &text, int *value)
@@ -158,8 +238,12 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &section, const QString &key, const QString &text)
 {
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    QString value = text;
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        value.replace(lineBreaks, QStringLiteral(" "));
     const QString entry = key + '=' + value;
     int s = findSection(section);
     if (s < 0) {
@@ -219,12 +303,23 @@ QStringList IniFile::keys(const QString &section) const
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray out;
-    for (const QString &l : m_lines) {
-        out += Cp1252::encode(l);
-        out += m_eol;
+    if (m_encoding == Encoding::Ansi) {
+        QByteArray out;
+        for (const QString &l : m_lines) {
+            out += Cp1252::encode(l);
+            out += m_eol;
+        }
+        return out;
     }
-    return out;
+    QString text;
+    const QString eol = QString::fromLatin1(m_eol);
+    for (const QString &l : m_lines)
+        text += l + eol;
+    const auto enc = m_encoding == Encoding::Utf8Bom   ? QStringConverter::Utf8
+                     : m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                       : QStringConverter::Utf16BE;
+    QStringEncoder encoder(enc, m_bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder(text);
 }
 
 void IniFile::save() const
@@ -237,9 +332,11 @@ void IniFile::save() const
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = toBytes();
     if (f.write(bytes) != bytes.size()) {
+        const QString cause = FileError::cause(f, errno); // before cancelWriting() puts its own text there
         f.cancelWriting();
-        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
+        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, cause));
     }
+    errno = 0;
     if (!f.commit())
-        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, f.errorString()));
+        throw IniFileError(QStringLiteral("Cannot write the file %1: %2").arg(m_path, FileError::cause(f, errno)));
 }

@@ -25,6 +25,7 @@ void NavBar::clear()
 {
     m_tree->clear();
     m_items.clear();
+    m_names.clear();
 }
 
 int NavBar::addGroup()
@@ -50,7 +51,12 @@ int NavBar::addItem()
 }
 
 void NavBar::setItemCaption(int item, const QString &caption) { m_items[item].caption = caption; }
-void NavBar::setItemName(int item, const QString &name) { m_items[item].name = name; }
+void NavBar::setItemName(int item, const QString &name)
+{
+    m_items[item].name = name;
+    if (!name.isEmpty())
+        m_names.insert(name);
+}
 void NavBar::setItemHandler(int item, std::function<void()> handler) { m_items[item].handler = std::move(handler); }
 
 void NavBar::linkItem(int group, int item)
@@ -81,8 +87,10 @@ QString NavBar::itemName(int group, int index) const
 
 bool NavBar::hasItemNamed(const QString &name) const
 {
+    if (!name.isEmpty())
+        return m_names.contains(name);
     for (const Item &i : m_items)
-        if (i.name == name)
+        if (i.name.isEmpty())
             return true;
     return false;
 }

@@ -4,6 +4,7 @@
 // group; an entry that was never linked does not show. Clicking an entry runs
 // its handler; an entry without a handler does nothing.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -50,4 +51,5 @@ private:
 
     QTreeWidget *m_tree;
     QVector<Item> m_items;
+    QSet<QString> m_names; // non-empty entry names, so a name is found at once
 };

@@ -2,6 +2,7 @@
 // and PDF files.
 
 #include "platform/Report.h"
+#include "platform/FileError.h"
 #include "platform/ReportPreview.h"
 
 #include <QDir>
@@ -30,6 +31,55 @@ std::runtime_error pdfError(const QString &fileName, const QString &reason)
                                   .arg(QDir::toNativeSeparators(fileName), reason)
                                   .toStdString());
 }
+
+// Passes the PDF writer's output on to the file in large blocks and
+// remembers the first write that fell short: the writer stops writing after
+// one and says nothing, so a full disk would leave a cut file that looks
+// written.
+class CheckedOutput : public QIODevice {
+public:
+    explicit CheckedOutput(QSaveFile &file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    /// Writes what is still held; false when any write fell short.
+    bool finish()
+    {
+        writeBlock();
+        return m_cause.isEmpty();
+    }
+    QString cause() const { return m_cause; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (!m_cause.isEmpty())
+            return -1;
+        m_block.append(data, len);
+        if (m_block.size() >= kBlock && !writeBlock())
+            return -1;
+        return len;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 16;
+    bool writeBlock()
+    {
+        if (m_block.isEmpty() || !m_cause.isEmpty())
+            return m_cause.isEmpty();
+        if (m_file.write(m_block) != m_block.size())
+            m_cause = FileError::cause(m_file, errno);
+        m_block.clear();
+        return m_cause.isEmpty();
+    }
+
+    QSaveFile &m_file;
+    QByteArray m_block;
+    QString m_cause;
+};
 
 } // namespace
 
@@ -102,10 +152,12 @@ void ReportDocument::toPdf(const QString &fileName) const
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered short write (a full disk) would pass as success.
+    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw pdfError(fileName, fileName.isEmpty() ? QStringLiteral("no file name") : file.errorString());
+    CheckedOutput output(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&output);
         writer.setTitle(m_title);
         writer.setCreator(QStringLiteral("ZuziduZovozi"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
@@ -122,10 +174,14 @@ void ReportDocument::toPdf(const QString &fileName) const
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
-        throw pdfError(fileName, file.errorString());
+    if (!output.finish() || file.error() != QFileDevice::NoError) {
+        const QString cause = !output.cause().isEmpty() ? output.cause() : FileError::cause(file, errno);
+        file.cancelWriting();
+        throw pdfError(fileName, cause);
+    }
+    errno = 0;
     if (!file.commit())
-        throw pdfError(fileName, file.errorString());
+        throw pdfError(fileName, FileError::cause(file, errno));
 }
 
 void ReportDocument::print(QPrinter &printer) const

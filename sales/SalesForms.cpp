@@ -1,6 +1,8 @@
 #include "sales/SalesForms.h"
 
 #include "sales/UCustomerInvoiceForm.h"
+#include "sales/U_AccessCard_Access.h"
+#include "sales/U_AccessCardsList.h"
 #include "sales/UCustomerInvoiceNew.h"
 #include "sales/UEndOfDayReportsList.h"
 #include "sales/UInvoice.h"
@@ -27,4 +29,6 @@ void registerSalesForms()
     });
     ScreenRegistry::add(QStringLiteral("TF_SalesJournal"), [] { return new TF_SalesJournal; });
     ScreenRegistry::add(QStringLiteral("TFEndOfDayReportsList"), [] { return new TFEndOfDayReportsList; });
+    ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
+    ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }

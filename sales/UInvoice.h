@@ -54,6 +54,11 @@ public:
     /// The connection the line was read on; null for a line made in memory.
     DbConnection *dbconnection() const { return _dbconnection; }
 
+    /// The id an external accounting system gives this line's VAT class
+    /// (`extconnectionvattable`), read on the line's connection; "" when
+    /// none is mapped. Throws DbError for a line made in memory.
+    QString ExtVatID() const;
+
 private:
     DbConnection *_dbconnection = nullptr;
 };
@@ -75,6 +80,11 @@ public:
     QString slip;
 
     DbConnection *dbconnection() const { return _dbconnection; }
+
+    /// The id an external accounting system gives this payment's type
+    /// (`extconnectionpaymenttable`), read on the payment's connection; ""
+    /// when none is mapped. Throws DbError for a payment made in memory.
+    QString ExtPaymentID() const;
 
 private:
     DbConnection *_dbconnection = nullptr;
@@ -151,6 +161,28 @@ public:
     /// failure nothing is written, `id` is unchanged and DbError is thrown.
     void SaveToWorkOrder(DbConnection &dbConnection);
 
+    /// Posts the sale into the sales tables: the next sale number from
+    /// 'INVOICE_SEQ', the `kvittanir` row, its lines with their stock
+    /// movements and stock, and its payments, under the tills' table locks
+    /// and as one transaction. Sets `Sma_SEQ`, `id` and the ids of the lines
+    /// and payments. Throws DbError (and writes nothing) when the counter is
+    /// missing, the sale was posted already (`id` set) or any row is refused.
+    void SaveToDB(DbConnection &dbConnection);
+    /// As SaveToDB with the customer number of `customer`; an account
+    /// invoice (`IsCustomerInvoice`) also gets its `reikningur` row and the
+    /// customer-account entry, in the same transaction.
+    void SaveToDB_V2(DbConnection &dbConnection);
+    /// Assigns customer `CustomerID` to the receipt numbered `kvittunnr`
+    /// (`Sma_SEQ`) and registers a small invoice "T<n>" for it with `Text`.
+    /// Throws DbError (and writes nothing) for a receipt that does not exist.
+    static void MakeNotu(const QString &kvittunnr, const QString &CustomerID, const QString &Text,
+                         DbConnection &dbConnection);
+    /// Puts receipt `kvittnr` into the invoice queue.
+    static void AddToInvoiceQue(const QString &kvittnr, DbConnection &dbConnection);
+    /// The external id of the first payment's type, on the invoice's
+    /// connection; "" when the sale has no payment or none is mapped.
+    QString ExtPaymentID() const;
+
     /// The VAT contained in a VAT-inclusive amount at a rate in percent.
     static double CalculateTotalVat(double totalLineSum, double LinePercentage);
 
@@ -162,6 +194,7 @@ protected:
     void LoadInvoiceFromDB(DbConnection &dbConnection, int invoiceID);
 
 private:
+    void post(DbConnection &dbConnection, const QString &customerNumber, bool withAccountInvoice);
     double vatOfClass(int vatId) const;
     DbConnection &requireConnection(const char *operation) const;
 

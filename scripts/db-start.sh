@@ -57,6 +57,8 @@ for attempt in 1 2 3 4 5 6 7 8; do
       PASS=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
       mariadb --defaults-file="$CNF" <<SQL
 CREATE USER IF NOT EXISTS 'zz'@'127.0.0.1' IDENTIFIED BY '$PASS';
+-- An existing data folder keeps its user: give it the new password too.
+ALTER USER 'zz'@'127.0.0.1' IDENTIFIED BY '$PASS';
 GRANT ALL PRIVILEGES ON *.* TO 'zz'@'127.0.0.1' WITH GRANT OPTION;
 SQL
       umask 077

@@ -3,13 +3,18 @@
 # temporary data folder and a free port of 127.0.0.1, loads the demo company
 # "Verslunin Hekla ehf." and starts the program in local mode on it.
 # Sign in with the till password 1234. The server stops when the program ends.
+# ZZ_DEMO_HOME names another program folder (default demo-run), ZZ_DEMO_PROGRAM
+# another program to start, and ZZ_DEMO_NO_BUILD=1 skips installing and building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-./scripts/install-deps.sh
 BUILD=${ZZ_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD" --target ZuziduZovozi
+if [ "${ZZ_DEMO_NO_BUILD:-}" != 1 ]; then
+  ./scripts/install-deps.sh
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$BUILD" --target ZuziduZovozi
+fi
+PROGRAM=${ZZ_DEMO_PROGRAM:-$BUILD/bin/ZuziduZovozi}
 
 RUN=$(mktemp -d /tmp/zzdemo.XXXXXX)
 # The server's values live in $RUN/db, where db-start.sh put them.
@@ -27,9 +32,40 @@ for f in db/demo/[0-9]*.sql; do
   echo "Loading $f"
   $SQL "m$COMPANY" < "$f"
 done
+# The chain's portal database and the pools' access-card database.
+for kind in portal accesscard; do
+  $SQL -e "CREATE DATABASE IF NOT EXISTS demo_$kind CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"
+  $SQL "demo_$kind" < "db/$kind.sql"
+  for f in db/demo/$kind/[0-9]*.sql; do
+    echo "Loading $f"
+    $SQL "demo_$kind" < "$f"
+  done
+done
+
+# A second store of the chain (Akureyri) with the same items, its own stock
+# and some sales, so the multi-store search has more than one store; and the
+# chain's items and retail prices (empty price code) on the portal.
+STORE2=6502871240
+$SQL -e "CREATE DATABASE IF NOT EXISTS m$STORE2 CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"
+$SQL "m$STORE2" < db/company.sql
+$SQL -e "REPLACE INTO system.company (id, name, kennitala, heimilli, Postnr, vsknr, simi) VALUES
+           ('$STORE2', 'Verslunin Hekla Akureyri', '650287-1240', 'Hafnarstræti 99', '600 Akureyri', '102935', '461 2345');
+         INSERT INTO m$STORE2.vsk_flokkar SELECT * FROM m$COMPANY.vsk_flokkar;
+         INSERT INTO m$STORE2.birgi SELECT * FROM m$COMPANY.birgi;
+         INSERT INTO m$STORE2.voruflokkar SELECT * FROM m$COMPANY.voruflokkar;
+         INSERT INTO m$STORE2.customerpricegroup SELECT * FROM m$COMPANY.customerpricegroup;
+         INSERT INTO m$STORE2.items SELECT * FROM m$COMPANY.items WHERE CRC32(id) % 4 <> 0;
+         UPDATE m$STORE2.items SET qty = CRC32(CONCAT('akureyri', id)) % 40;
+         INSERT INTO m$STORE2.salesprice SELECT * FROM m$COMPANY.salesprice
+           WHERE itemId IN (SELECT id FROM m$STORE2.items);
+         INSERT INTO m$STORE2.kvittanir_items SELECT * FROM m$COMPANY.kvittanir_items
+           WHERE CRC32(CONCAT('ak', id)) % 3 = 0 AND vorunr IN (SELECT id FROM m$STORE2.items);
+         INSERT INTO demo_portal.items (id, name, qty) SELECT id, name, qty FROM m$COMPANY.items;
+         INSERT INTO demo_portal.salesprice (itemId, salesCode, unitPrice)
+           SELECT itemId, '', unitPrice FROM m$COMPANY.salesprice WHERE salesCode = 'SMASALA';"
 
 # The program folder of the demo: settings file, server list and menu.
-HOME_DIR=$ROOT/demo-run
+HOME_DIR=${ZZ_DEMO_HOME:-$ROOT/demo-run}
 mkdir -p "$HOME_DIR"
 stored() { # the byte-complement form the settings file keeps passwords in
   local s=$1 i c
@@ -38,26 +74,41 @@ stored() { # the byte-complement form the settings file keeps passwords in
     printf "\\$(printf '%03o' $((255 - c)))"
   done
 }
+# The settings file and the server list hold passwords: owner only. Only they
+# are written under the strict mask, so the PDFs and workbooks the program
+# exports get the user's usual mode.
+(
 umask 077
+rm -f "$HOME_DIR/demo.ini" "$HOME_DIR/servers.xml"
 {
-  printf '[General]\r\nConnectToLocalDB=1\r\nConnectToPortalDB=0\r\nDBServerFile=servers.xml\r\nStoreID=1\r\nTillNo=1\r\n'
+  printf '[General]\r\nConnectToLocalDB=1\r\nConnectToPortalDB=1\r\nDBServerFile=servers.xml\r\nStoreID=1\r\nTillNo=1\r\n'
   printf '[LocalServerConnection]\r\nConnectionName=Verslunin Hekla\r\nServername=127.0.0.1\r\n'
   printf 'Portnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=m%s\r\n' "$DB_PORT" "$DB_USER" "$(stored "$DB_PASSWORD")" "$COMPANY"
   printf '[ScreenItemsList]\r\nLimitDataRows=1000\r\n'
+  for section in PortalServerConnection AccessCardServerConnection; do
+    db=demo_portal; [ $section = AccessCardServerConnection ] && db=demo_accesscard
+    printf '[%s]\r\nServername=127.0.0.1\r\nPortnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=%s\r\n' \
+      "$section" "$DB_PORT" "$DB_USER" "$(stored "$DB_PASSWORD")" "$db"
+  done
 } > "$HOME_DIR/demo.ini"
 {
   printf '<?xml version="1.0" encoding="windows-1252"?>\r\n<Servers>\r\n'
   printf '  <Connections><Name>Demo netþjónn</Name><IP>127.0.0.1</IP><Username>%s</Username>' "$DB_USER" | iconv -f utf-8 -t cp1252
-  printf '<Password>%s</Password><PORT>%s</PORT><database>m%s</database></Connections>\r\n</Servers>\r\n' \
+  printf '<Password>%s</Password><PORT>%s</PORT><database>m%s</database></Connections>\r\n' \
     "$(stored "$DB_PASSWORD")" "$DB_PORT" "$COMPANY"
+  printf '  <Connections><Name>Hekla Akureyri</Name><IP>127.0.0.1</IP><Username>%s</Username>' "$DB_USER"
+  printf '<Password>%s</Password><PORT>%s</PORT><database>m%s</database></Connections>\r\n' \
+    "$(stored "$DB_PASSWORD")" "$DB_PORT" "$STORE2"
+  printf '</Servers>\r\n'
 } > "$HOME_DIR/servers.xml"
+)
 cp db/demo/setup.json "$HOME_DIR/setup.json"
 
 echo "Starting ZuziduZovozi on the demo company; the till password is 1234."
 export ZUZIDUZOVOZI_HOME=$HOME_DIR
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$BUILD/bin/ZuziduZovozi" demo.ini
+  "$PROGRAM" demo.ini
 else
   echo "No display: running under Xvfb (set DISPLAY to see the window)."
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bin/ZuziduZovozi" demo.ini
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM" demo.ini
 fi

@@ -6,11 +6,18 @@ PKGS=(cmake g++ ninja-build make
   qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
   libxlsxwriter-dev libmariadb-dev
   mariadb-server-core mariadb-client-core
-  xvfb xauth poppler-utils unzip fonts-liberation2)
+  xvfb xauth poppler-utils unzip fonts-liberation2
+  fonts-dejavu-core  # a proportional sans font: without it the window falls back to a monospace one
+  python3 python3-oauthlib openssl ca-certificates)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# The fake web store's independent OAuth signer runs on Node.js and comes from
+# npm (scripts/fakestore-oracle.sh); a Node.js that is there already will do.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -7,24 +7,27 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
 
-// The server list may be written in the Windows code page; the stream reader
-// only knows the Unicode encodings, so such a text is decoded here.
-QString decodeXml(const QByteArray &bytes)
+// Deeper than any server list needs; a file nested deeper is refused rather
+// than read (the list is read without recursion either way).
+constexpr int kMaxDepth = 64;
+
+QString declaredEncoding(const QByteArray &bytes)
 {
     static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = decl.match(QString::fromLatin1(bytes.left(200)));
-    const QString enc = m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("utf-8");
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (enc == QLatin1String("windows-1252") || enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1")
-        || enc == QLatin1String("ansi") || enc == QLatin1String("cp1252"))
-        return Cp1252::decode(bytes);
-    return QString::fromUtf8(bytes);
+    return m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+}
+
+bool isWindowsCodePage(const QString &enc)
+{
+    return enc == QLatin1String("windows-1252") || enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1")
+           || enc == QLatin1String("ansi") || enc == QLatin1String("cp1252");
 }
 
 Tconnections entryFrom(const QHash<QString, QString> &fields)
@@ -55,7 +58,29 @@ void TDBConnections::ReadServersFromXMLFile()
         throw ServerListError(QStringLiteral("Ekki tókst að lesa netþjónalistann \"%1\": %2")
                                   .arg(m_settings.DBServerFile, file.errorString()));
 
-    QXmlStreamReader xml(decodeXml(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    auto invalid = [this](const QString &why) {
+        return ServerListError(QStringLiteral("Netþjónalistinn \"%1\" er ekki gild XML skrá: %2").arg(m_settings.DBServerFile, why));
+    };
+
+    // The reader decodes the bytes itself, from their byte-order mark or
+    // declaration (UTF-8, UTF-16, ...). The Windows code page is ours: its
+    // table keeps every byte of a stored password, the undefined ones too.
+    QXmlStreamReader xml;
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const QString declared = declaredEncoding(bytes);
+    if (!marked && isWindowsCodePage(declared)) {
+        xml.addData(Cp1252::decode(bytes));
+    } else {
+        if (!marked && (declared.isEmpty() || declared == QLatin1String("utf-8") || declared == QLatin1String("utf8"))) {
+            // Bytes that are not UTF-8 would be read as replacement characters.
+            QStringDecoder utf8(QStringConverter::Utf8);
+            (void)QString(utf8(bytes));
+            if (utf8.hasError())
+                throw invalid(QStringLiteral("bætin eru ekki gilt UTF-8"));
+        }
+        xml.addData(bytes);
+    }
     QVector<Tconnections> entries;
 
     Tconnections local;
@@ -67,28 +92,34 @@ void TDBConnections::ReadServersFromXMLFile()
     local.DB = fixed(m_settings.StaticLocalDatabase, 100);
     entries.append(local);
 
-    // Depth 1 is the root, 2 the root's children (entries), 3 their fields.
+    // Depth 1 is the root, 2 the root's children (entries), 3 their fields; a
+    // field's text is the text of everything inside it, however nested.
     int depth = 0;
     bool started = false; // the first <Connections> child has been met
     bool inEntry = false;
+    QString fieldName;    // the field being read (depth 3 and below)
+    QString fieldText;
     QHash<QString, QString> fields;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > kMaxDepth)
+                throw invalid(QStringLiteral("einingar eru hreiðraðar dýpra en %1 stig").arg(kMaxDepth));
             if (depth == 2) {
                 if (!started && xml.name() == QLatin1String("Connections"))
                     started = true;
                 inEntry = started;
                 fields.clear();
             } else if (depth == 3 && inEntry) {
-                const QString name = xml.name().toString();
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (!fields.contains(name))
-                    fields.insert(name, text);
-                --depth; // readElementText consumed the end element
+                fieldName = xml.name().toString();
+                fieldText.clear();
             }
+        } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+            if (depth >= 3 && inEntry)
+                fieldText += xml.text();
         } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 3 && inEntry && !fields.contains(fieldName))
+                fields.insert(fieldName, fieldText);
             if (depth == 2 && inEntry) {
                 entries.append(entryFrom(fields));
                 inEntry = false;

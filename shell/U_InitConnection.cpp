@@ -45,11 +45,18 @@ void TF_InitConnection::FormShow()
 
 bool TF_InitConnection::editedPort(int *port)
 {
-    bool ok = false;
-    *port = edLocalPort->text().trimmed().toInt(&ok);
-    if (!ok)
+    bool isNumber = false;
+    edLocalPort->text().trimmed().toInt(&isNumber);
+    if (!isNumber) {
         Dialogs::error(QStringLiteral("'%1' is not a valid integer value").arg(edLocalPort->text()));
-    return ok;
+        return false;
+    }
+    // A port out of range would reach another port (P + 65536 is P) or the default one.
+    if (!DbConnection::parsePort(edLocalPort->text(), port)) {
+        Dialogs::error(QStringLiteral("'%1' is not a valid port number (1-65535)").arg(edLocalPort->text()));
+        return false;
+    }
+    return true;
 }
 
 void TF_InitConnection::cxButton1Click()
@@ -75,6 +82,16 @@ void TF_InitConnection::cxButton2Click()
     if (!editedPort(&port))
         return; // nothing changes, the editor stays open
     TPortalClientSetting &s = *Form2->Settings;
+    const QString refusal = s.passwordRefusal(edLocalPassw->text());
+    if (!refusal.isEmpty()) {
+        Dialogs::error(refusal);
+        return;
+    }
+    // A save that fails (a full disk, a file that cannot be read) leaves the
+    // settings in memory as they were, like the file.
+    const QString server = s.LocalServername, user = s.LocalUsername, password = s.LocalPassword,
+                  database = s.LocalDatabase;
+    const int oldPort = s.LocalPortnumber;
     s.LocalServername = edLocalServer->text();
     s.LocalPortnumber = port;
     s.LocalUsername = edLocalUser->text();
@@ -83,6 +100,11 @@ void TF_InitConnection::cxButton2Click()
     try {
         s.SaveToInIFile();
     } catch (const IniFileError &e) {
+        s.LocalServername = server;
+        s.LocalPortnumber = oldPort;
+        s.LocalUsername = user;
+        s.LocalPassword = password;
+        s.LocalDatabase = database;
         Dialogs::error(QString::fromUtf8(e.what()));
         return;
     }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 TF_Startup::TF_Startup(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -64,11 +65,17 @@ void TF_Startup::cbConnectionsPropertiesCloseUp()
         return;
     const Tconnections entry = Connections->TConnectionData[index];
 
-    // A port that is no number is refused before any setting changes.
-    bool portOk = false;
-    const int port = entry.PORT.trimmed().toInt(&portOk);
-    if (!portOk) {
+    // A port that is no number, or out of range (P + 65536 would reach P), is
+    // refused before any setting changes.
+    bool isNumber = false;
+    entry.PORT.trimmed().toInt(&isNumber);
+    int port = 0;
+    if (!isNumber) {
         Dialogs::error(QStringLiteral("'%1' is not a valid integer value").arg(entry.PORT));
+        return;
+    }
+    if (!DbConnection::parsePort(entry.PORT, &port)) {
+        Dialogs::error(QStringLiteral("'%1' is not a valid port number (1-65535)").arg(entry.PORT));
         return;
     }
 
@@ -101,12 +108,14 @@ void TF_Startup::cbConnectionsPropertiesCloseUp()
         }
         cbCompany->setCurrentIndex(-1);
         cbCompany->blockSignals(false);
-        if (cbCompany->count() > 0)
-            cbCompany->setCurrentIndex(0); // connects to the first company
-        RefreshCompanyName();
-        cxButton1->show();
+        if (cbCompany->count() > 0) {
+            cbCompany->setCurrentIndex(0); // connects to the first company, and shows how that went
+        } else {
+            RefreshCompanyName();
+            cxButton1->show();
+        }
     } else {
-        Memo1->appendPlainText(QStringLiteral("Connection failed ! "));
+        showConnectionFailed();
     }
     QApplication::restoreOverrideCursor();
 }
@@ -117,8 +126,23 @@ void TF_Startup::cbCompanyPropertiesChange()
     if (!Connections || index < 0 || index >= Connections->TCompanyData.size())
         return;
     Form2->Settings->LocalDatabase = QStringLiteral("m") + Connections->TCompanyData[index].ID;
-    Form2->ConnectToLocalDB();
+    if (!Form2->ConnectToLocalDB()) {
+        showConnectionFailed();
+        return;
+    }
     RefreshCompanyName();
+    cxButton1->show();
+}
+
+void TF_Startup::showConnectionFailed()
+{
+    // Nothing may claim a connection that failed: the memo says so, and the
+    // status panel and caption no longer name a connection.
+    Memo1->clear();
+    Memo1->appendPlainText(QStringLiteral("Connection failed ! "));
+    cxButton1->hide();
+    Form2->dxRibbonStatusBar1->setPanelText(3, QString());
+    Form2->setWindowTitle(QStringLiteral("KestarPOS Cloud"));
 }
 
 void TF_Startup::RefreshCompanyName()
@@ -128,7 +152,10 @@ void TF_Startup::RefreshCompanyName()
     const QString serverName = Connections && server >= 0 && server < Connections->TConnectionData.size()
                                    ? Connections->TConnectionData[server].Name
                                    : QString();
-    Form2->Settings->LocalConnectionName = serverName + QStringLiteral(" - ") + cbCompany->currentText();
+    // A name holding a line break would end the settings file's line when saved.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    QString name = serverName + QStringLiteral(" - ") + cbCompany->currentText();
+    Form2->Settings->LocalConnectionName = name.replace(lineBreaks, QStringLiteral(" "));
     Form2->dxRibbonStatusBar1->setPanelText(3, Form2->Settings->LocalConnectionName);
     Memo1->appendPlainText(QStringLiteral("Connected to ") + Form2->Settings->LocalConnectionName);
     Form2->setWindowTitle(QStringLiteral("KestarPOS - ") + Form2->Settings->LocalConnectionName);

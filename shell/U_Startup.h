@@ -34,4 +34,5 @@ public slots:
 private:
     void FormCreate();
     void showCompanies(bool visible);
+    void showConnectionFailed();
 };

@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QSplitter>
 #include <QStyle>
@@ -153,7 +156,15 @@ TForm2::~TForm2()
 void TForm2::FormCreate()
 {
     if (m_options.localMode) {
-        Settings = std::make_unique<TPortalClientSetting>(Program::folder() + QLatin1Char('/') + m_options.settingsFile);
+        try {
+            Settings = std::make_unique<TPortalClientSetting>(Program::folder() + QLatin1Char('/') + m_options.settingsFile);
+        } catch (const IniFileError &e) {
+            // A file that is there but cannot be read is not taken as all
+            // defaults: a later save would replace it with them.
+            Dialogs::message(Dialogs::Kind::Error, QString::fromUtf8(e.what()));
+            Program::end(0);
+            return;
+        }
         readMenuJSONFromFile();
         SetTheme();
         ResetDBConnectionVariables();
@@ -236,8 +247,18 @@ void TForm2::ResetDBConnectionVariables()
         c->params = DbConnection::Params{};
 }
 
+void TForm2::applyTimeouts()
+{
+    // A server that stops answering gives an error after this time instead of
+    // freezing the window; connections that screens make follow the same setting.
+    DbConnection::setDefaultReadWriteTimeout(Settings->DBTimeout);
+    for (DbConnection *c : {LocalDBConnection, portalDBConnection, LocalCompanyDBConnection})
+        c->readWriteTimeoutSeconds = DbConnection::defaultReadWriteTimeout();
+}
+
 bool TForm2::ConnectToLocalDB()
 {
+    applyTimeouts();
     LocalDBConnection->params = {Settings->LocalServername, Settings->LocalPortnumber, Settings->LocalUsername,
                                  Settings->LocalPassword, Settings->LocalDatabase};
     LocalDBConnection->connectTimeoutSeconds = 15;
@@ -257,6 +278,8 @@ bool TForm2::ConnectToLocalDB()
     } catch (const DbError &) {
         // The server's message is not shown here: the question offers the editor.
     }
+    // The header of the company before would print on the new company's papers.
+    CurrentCompanyInfo.reset();
     if (Dialogs::message(Dialogs::Kind::Error, kConnectionFailed, Dialogs::Yes | Dialogs::No) == Dialogs::Yes) {
         TF_InitConnection editor(this);
         editor.exec();
@@ -268,6 +291,7 @@ bool TForm2::ConnectToLocalDB()
 
 void TForm2::ConnectToPortalDB()
 {
+    applyTimeouts();
     portalDBConnection->params = {Settings->PortalServername, Settings->PortalPortnumber, Settings->PortalUsername,
                                   Settings->PortalPassword, Settings->PortalDatabase};
     try {
@@ -307,6 +331,12 @@ void TForm2::getGroupsAndButtonsFromJSON()
                                                                                 : QStringLiteral("ekki fylki")));
         return;
     }
+    // The window's component names, gathered once: searching the window for
+    // every entry made a large menu quadratic.
+    QSet<QString> componentNames{objectName()};
+    for (const QObject *o : findChildren<QObject *>())
+        if (!o->objectName().isEmpty())
+            componentNames.insert(o->objectName());
     try {
         for (const QJsonValue group : doc.array()) {
             const int g = dxNavBar1->addGroup();
@@ -319,8 +349,7 @@ void TForm2::getGroupsAndButtonsFromJSON()
                 dxNavBar1->setItemCaption(item, requiredText(action, "caption"));
                 const QString name = requiredText(action, "uniqueName");
                 if (!name.isEmpty()
-                    && (!isIdentifier(name) || dxNavBar1->hasItemNamed(name) || findChild<QObject *>(name)
-                        || objectName() == name))
+                    && (!isIdentifier(name) || dxNavBar1->hasItemNamed(name) || componentNames.contains(name)))
                     throw MenuError{};
                 dxNavBar1->setItemName(item, name);
                 dxNavBar1->setItemHandler(item, GetOnClickAction(requiredText(action, "action")));
@@ -428,8 +457,35 @@ void TForm2::closeEvent(QCloseEvent *event)
 
 void TForm2::FormClose()
 {
-    QFile::remove(Program::folder() + QStringLiteral("/configOnline.ini"));
-    QFile::remove(Program::folder() + QStringLiteral("/dbserverOnline.xml"));
+    // The cloud sign-in's files go; but a local settings file (or its server
+    // list) that happens to carry one of those names is the user's own.
+    QStringList inUse;
+    if (m_options.localMode && Settings) {
+        inUse << QFileInfo(Settings->fileName()).absoluteFilePath();
+        if (!Settings->DBServerFile.isEmpty()) {
+            const QString list = Program::localFileName(Settings->DBServerFile);
+            inUse << QFileInfo(list).absoluteFilePath();
+            if (QFileInfo(list).isRelative())
+                inUse << QFileInfo(QDir(Program::folder()), list).absoluteFilePath();
+        }
+    } else if (m_options.localMode) {
+        inUse << QFileInfo(Program::folder() + QLatin1Char('/') + m_options.settingsFile).absoluteFilePath();
+    }
+    auto sameFile = [&inUse](const QString &path) {
+        const QFileInfo info(path);
+        for (const QString &used : inUse) {
+            const QFileInfo u(used);
+            if (u.absoluteFilePath() == info.absoluteFilePath()
+                || (u.exists() && info.exists() && u.canonicalFilePath() == info.canonicalFilePath()))
+                return true;
+        }
+        return false;
+    };
+    for (const QString name : {QStringLiteral("/configOnline.ini"), QStringLiteral("/dbserverOnline.xml")}) {
+        const QString path = Program::folder() + name;
+        if (!sameFile(path))
+            QFile::remove(path);
+    }
 }
 
 void TForm2::LogoutClick()

@@ -124,6 +124,7 @@ private:
     void FormShow();
     void FormClose();
     void exportActiveGrid(bool excel);
+    void applyTimeouts();
     void onStatusPanelDoubleClicked(int panel);
 
     StartOptions m_options;

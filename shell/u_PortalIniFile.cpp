@@ -1,6 +1,7 @@
 #include "shell/u_PortalIniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Db.h"
 #include "platform/Registry.h"
 
 #include <QVariant>
@@ -108,6 +109,12 @@ const std::vector<Key> &keys()
         {"Gmail", "Active", Kind::Boolean, &S::GmailActive, false, 55},
         {"Gmail", "ApiConsumerKey", Kind::String, &S::GmailApiConsumerKey, QString(), 56},
         {"Gmail", "ApiConsumerSecret", Kind::String, &S::GmailApiConsumerSecret, QString(), 57},
+        {"General", "DBTimeout", Kind::Integer, &S::DBTimeout, 30, 0},
+        {"AccessCardServerConnection", "Servername", Kind::String, &S::AccessCardServername, QString(), 0},
+        {"AccessCardServerConnection", "Portnumber", Kind::Integer, &S::AccessCardPortnumber, 3307, 0},
+        {"AccessCardServerConnection", "Username", Kind::String, &S::AccessCardUsername, QString(), 0},
+        {"AccessCardServerConnection", "Password", Kind::Password, &S::AccessCardPassword, QString(), 0},
+        {"AccessCardServerConnection", "Database", Kind::String, &S::AccessCardDatabase, QString(), 0},
     };
     return k;
 }
@@ -150,15 +157,46 @@ void TPortalClientSetting::PopulateSettingsFromInI()
             break;
         }
     }
+    if (DBTimeout <= 0)
+        DBTimeout = 30;
+    // A port out of range would connect somewhere else (P + 65536 is P, a
+    // negative one the default port): refuse the file. 0 is the file's own
+    // default (no port given) and means the server's default port.
+    for (const char *section : {"LocalServerConnection", "PortalServerConnection"}) {
+        const QString text = ini.readString(QLatin1String(section), QStringLiteral("Portnumber"), QString());
+        int port = 0;
+        if (IniFile::parseInteger(text, &port) && port != 0 && !DbConnection::isValidPort(port))
+            throw IniFileError(QStringLiteral("Stillingaskráin %1 er ekki í lagi: [%2] Portnumber=%3 er ekki gilt "
+                                              "gáttarnúmer (1–65535)")
+                                   .arg(GiniFileName, QLatin1String(section), text));
+    }
+}
+
+QString TPortalClientSetting::passwordRefusal(const QString &password) const
+{
+    if (!Cp1252::canEncode(password))
+        return QStringLiteral("Lykilorð má aðeins innihalda stafi úr Windows-1252 stafatöflunni; "
+                              "ekkert var vistað í %1")
+            .arg(GiniFileName);
+    // The file as it is now decides its encoding; an unreadable one is refused by the save itself.
+    const IniFile::Encoding encoding = iniFile ? iniFile->encoding() : IniFile::Encoding::Ansi;
+    const IniFile probe = IniFile::fromBytes(encoding == IniFile::Encoding::Ansi ? QByteArray() : QByteArray("\xEF\xBB\xBF"));
+    if (!probe.holdsExactly(EnDeCrypt(password)))
+        return QStringLiteral("Þetta lykilorð myndi breytast við vistun í stillingaskránni %1: sumir stafir "
+                              "(til dæmis \"_\", \"ó\" eða \"ö\" aftast, \"õ\" hvar sem er) halda sér ekki í "
+                              "skránni. Veldu annað lykilorð; ekkert var vistað.")
+            .arg(GiniFileName);
+    return QString();
 }
 
 void TPortalClientSetting::SaveToInIFile()
 {
-    // A password the code page cannot hold would be stored changed: refuse it.
-    for (const QString *pw : {&PortalPassword, &LocalPassword})
-        if (!Cp1252::canEncode(*pw))
-            throw IniFileError(QStringLiteral("Lykilorð má aðeins innihalda stafi úr Windows-1252 stafatöflunni; "
-                                              "ekkert var vistað í %1").arg(GiniFileName));
+    // A password that would be stored changed is refused before anything is written.
+    for (const QString *pw : {&PortalPassword, &LocalPassword}) {
+        const QString refusal = passwordRefusal(*pw);
+        if (!refusal.isEmpty())
+            throw IniFileError(refusal);
+    }
 
     std::vector<const Key *> saved;
     for (const Key &k : keys())

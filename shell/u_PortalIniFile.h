@@ -12,7 +12,9 @@
 
 class TPortalClientSetting {
 public:
-    /// Remembers the path and reads every key; a missing file gives all defaults.
+    /// Remembers the path and reads every key; a missing file gives all
+    /// defaults. Throws IniFileError naming the file when it exists but cannot
+    /// be read, or when a port number in it is out of range.
     explicit TPortalClientSetting(const QString &iniFileName);
     /// The same as the constructor (kept for the cloud sign-in's files).
     static std::unique_ptr<TPortalClientSetting> CreateFromOnline(const QString &iniFileName);
@@ -25,6 +27,13 @@ public:
 
     /// Complements every byte of the ANSI (Windows-1252) form; its own inverse.
     static QString EnDeCrypt(const QString &value);
+
+    /// Empty when `password` can be saved in the settings file and read back
+    /// exactly; otherwise the message that refuses it. Some stored forms
+    /// would be trimmed, unquoted or broken over two lines by the file's
+    /// rules ("leyni_" would come back as "leyni"), and a character outside
+    /// the code page would become "?".
+    QString passwordRefusal(const QString &password) const;
 
     void ReadLastPortalUpdateFromRegistry();
     void WriteLastUpdateFromPortalToRegistry(const QDateTime &time);
@@ -114,6 +123,17 @@ public:
     QString StaticLocalPassword;
     QString StaticLocalDatabase;
     QString Theme;
+    /// Seconds a database server may stay silent while a query is sent or its
+    /// answer read ([General] DBTimeout, read only; 30 when missing or not
+    /// above 0).
+    int DBTimeout = 30;
+    // The access-card database: a server of its own, read by the sold-card
+    // search only.
+    QString AccessCardServername;
+    int AccessCardPortnumber = 3307;
+    QString AccessCardUsername;
+    QString AccessCardPassword;
+    QString AccessCardDatabase;
     std::unique_ptr<IniFile> iniFile;
 
 private:

@@ -2,9 +2,13 @@
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 class TestIniFile : public QObject {
@@ -136,7 +140,90 @@ private slots:
         }
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY2(message.contains(path), qPrintable(message));
+        // The message keeps the cause, not the text of the cancelled write.
+        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QVERIFY2(!message.contains("canceled", Qt::CaseInsensitive), qPrintable(message));
         QCOMPARE(read(path), QByteArray("[S]\r\nK=1\r\n"));
+    }
+
+    void writtenBackInTheEncodingItWasReadIn_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::newRow("UTF-8 with mark") << QByteArray("UTF-8") << true;
+        QTest::newRow("UTF-16LE with mark") << QByteArray("UTF-16LE") << true;
+        QTest::newRow("UTF-16BE with mark") << QByteArray("UTF-16BE") << true;
+        QTest::newRow("UTF-16LE without mark") << QByteArray("UTF-16LE") << false;
+        QTest::newRow("UTF-16BE without mark") << QByteArray("UTF-16BE") << false;
+    }
+    void writtenBackInTheEncodingItWasReadIn()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(bool, bom);
+        // Text outside Windows-1252 in a key the program never writes.
+        const QString text = QStringLiteral("[Other]\r\nNote=Привет € ✓ Þórður\r\n[S]\r\nK=1\r\n");
+        auto encode = [&](const QString &t) {
+            QStringEncoder e(encoding.constData(), bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            return QByteArray(e(t));
+        };
+        const QString path = write("enc.ini", encode(text));
+        IniFile ini(path);
+        QCOMPARE(ini.readString("Other", "Note", ""), QStringLiteral("Привет € ✓ Þórður"));
+        QCOMPARE(ini.readInteger("S", "K", 0), 1);
+        ini.writeString("S", "K", QStringLiteral("Ægir"));
+        ini.save();
+        QCOMPARE(read(path), encode(QStringLiteral("[Other]\r\nNote=Привет € ✓ Þórður\r\n[S]\r\nK=Ægir\r\n")));
+    }
+
+    void fileThatCannotBeReadIsAnErrorByName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the name is a folder
+        QTest::newRow("a folder") << QByteArray();
+        QTest::newRow("UTF-8 mark, bytes that are not UTF-8") << QByteArray("\xEF\xBB\xBF[S]\r\nK=\xFF\xFE\xC3\r\n");
+        QTest::newRow("UTF-16 mark, odd length") << QByteArray("\xFF\xFE[\0S\0]\0\r", 9);
+    }
+    void fileThatCannotBeReadIsAnErrorByName()
+    {
+        QFETCH(QByteArray, bytes);
+        QString path;
+        if (bytes.isEmpty()) {
+            path = dir.filePath("folder.ini");
+            QDir().mkpath(path);
+        } else {
+            path = write("unreadable.ini", bytes);
+        }
+        QString message;
+        try {
+            IniFile ini(path);
+        } catch (const IniFileError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(message.contains(path), qPrintable(message));
+    }
+
+    void lineBreaksInValuesDoNotEndTheLine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CR LF") << "Búð A\r\n - Fyrirtæki" << "Búð A  - Fyrirtæki";
+        QTest::newRow("LF") << "a\nb" << "a b";
+        QTest::newRow("CR") << "a\rb" << "a b";
+        QTest::newRow("several") << "a\n\n\r\nb" << "a b";
+        QTest::newRow("a section header after it") << "x\n[General]\nStoreID=9" << "x [General] StoreID=9";
+    }
+    void lineBreaksInValuesDoNotEndTheLine()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        const QString path = write("breaks.ini", "[S]\r\nName=old\r\nAfter=kept\r\n[General]\r\nStoreID=3\r\n");
+        IniFile ini(path);
+        ini.writeString("S", "Name", value);
+        ini.save();
+        IniFile again(path);
+        QCOMPARE(again.readString("S", "Name", ""), written);
+        QCOMPARE(again.readString("S", "After", ""), QString("kept"));
+        QCOMPARE(again.readInteger("General", "StoreID", 0), 3);
+        QCOMPARE(again.keys("S"), QStringList({"Name", "After"}));
     }
 
     void saveIntoMissingFolderFails()

@@ -11,6 +11,8 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +164,188 @@ private slots:
         QCOMPARE(dialogs->messages[0].kind, Dialogs::Kind::Error);
         QVERIFY(dialogs->lastText().contains("broken.xml"));
         QCOMPARE(dlg.cbConnections->count(), 0);
+    }
+
+    void editorRefusesPortsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("save");
+        for (const bool save : {false, true}) {
+            const char *button = save ? "save" : "test";
+            QTest::addRow("%s: 65536 + the port", button) << QString::number(TestDb::port() + 65536) << save;
+            QTest::addRow("%s: 65536", button) << "65536" << save;
+            QTest::addRow("%s: negative", button) << "-1" << save;
+            QTest::addRow("%s: zero", button) << "0" << save;
+        }
+    }
+    void editorRefusesPortsOutOfRange()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, save);
+        TForm2 *f = shell->form.get();
+        QVERIFY(f->ConnectToLocalDB());
+        const DbConnection::Params before = f->LocalDBConnection->params;
+        const QByteArray file = [&] { QFile x(shell->path("test.ini")); x.open(QIODevice::ReadOnly); return x.readAll(); }();
+        TF_InitConnection dlg;
+        dlg.show();
+        dlg.edLocalServer->setText("other-server");
+        dlg.edLocalPort->setText(port);
+        QTest::mouseClick(dlg.findChild<QPushButton *>(save ? "cxButton2" : "cxButton1"), Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList({"'" + port + "' is not a valid port number (1-65535)"}));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(f->Settings->LocalPortnumber, TestDb::port());
+        QCOMPARE(f->Settings->LocalServername, TestDb::host());
+        QCOMPARE(f->LocalDBConnection->params.server, before.server);
+        QCOMPARE(f->LocalDBConnection->params.port, before.port);
+        QVERIFY(f->LocalDBConnection->Connected()); // nothing connected anew
+        QFile x(shell->path("test.ini"));
+        x.open(QIODevice::ReadOnly);
+        QCOMPARE(x.readAll(), file);
+    }
+
+    void chooserRefusesPortsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("65536 + the port") << QString::number(TestDb::port() + 65536);
+        QTest::newRow("70000") << "70000";
+        QTest::newRow("negative") << "-3306";
+        QTest::newRow("zero") << "0";
+    }
+    void chooserRefusesPortsOutOfRange()
+    {
+        QFETCH(QString, port);
+        TForm2 *f = shell->form.get();
+        QVERIFY(f->ConnectToLocalDB());
+        writeServerList(entry("Röng gátt", port, TestDb::password()));
+        TF_Startup dlg;
+        const QString server = f->Settings->LocalServername, name = f->Settings->LocalConnectionName;
+        const int oldPort = f->Settings->LocalPortnumber;
+        choose(dlg, 1);
+        QCOMPARE(dialogs->texts(), QStringList({"'" + port + "' is not a valid port number (1-65535)"}));
+        QCOMPARE(f->Settings->LocalServername, server);
+        QCOMPARE(f->Settings->LocalConnectionName, name);
+        QCOMPARE(f->Settings->LocalPortnumber, oldPort);
+        QCOMPARE(f->LocalDBConnection->params.port, oldPort);
+        QVERIFY(f->LocalDBConnection->Connected());
+        QVERIFY(dlg.cbCompany->isHidden());
+    }
+
+    void failedChangeOfCompanyIsShownAsFailed()
+    {
+        TForm2 *f = shell->form.get();
+        // A company row whose database does not exist.
+        const QString missingId = companyIds[0].left(companyIds[0].size() - 3) + "999";
+        TestDb::runSql("system", "INSERT INTO company (id, name) VALUES ('" + missingId + "', 'Fyrirtæki án grunns')");
+        writeServerList(entry("Búð A", QString::number(TestDb::port()), TestDb::password()));
+        {
+            TF_Startup dlg;
+            choose(dlg, 1);
+            QCOMPARE(dlg.Memo1->toPlainText(), QString("Connected to Búð A - Fyrirtæki 1"));
+            const int broken = dlg.cbCompany->findText("Fyrirtæki án grunns");
+            QVERIFY(broken > 0);
+            dialogs->clear();
+            dialogs->answerNext(Dialogs::Yes);
+            whenModal([](QDialog *editor) { editor->reject(); });
+            dlg.cbCompany->setCurrentIndex(broken);
+            QCOMPARE(dialogs->texts(), QStringList({"Ekki tókst að tengjast gagnagrunn. Viltu athuga tengingar ?"}));
+            QCOMPARE(dlg.Memo1->toPlainText(), QString("Connection failed ! "));
+            QVERIFY(!f->dxRibbonStatusBar1->panelText(3).contains("Fyrirtæki"));
+            QVERIFY2(!f->windowTitle().contains("Fyrirtæki"), qPrintable(f->windowTitle()));
+            QVERIFY(!f->CurrentCompanyInfo); // the header of the company before is gone
+            QVERIFY(dlg.cxButton1->isHidden());
+
+            dlg.cbCompany->setCurrentIndex(1); // a company that works again
+            QCOMPARE(dlg.Memo1->toPlainText(), QString("Connected to Búð A - Fyrirtæki 2"));
+            QCOMPARE(f->dxRibbonStatusBar1->panelText(3), QString("Búð A - Fyrirtæki 2"));
+            QVERIFY(!dlg.cxButton1->isHidden());
+            QVERIFY(f->CurrentCompanyInfo);
+        }
+        TestDb::runSql("system", "DELETE FROM company WHERE id = '" + missingId + "'");
+        f->Settings->LocalDatabase = shell->database;
+        QVERIFY(f->ConnectToLocalDB());
+    }
+
+    void refusedSaveInTheEditorChangesNothing_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("a password the file cannot hold") << "leyni_" << false;
+        QTest::newRow("another one") << "lykilorö" << false;
+        QTest::newRow("a settings file that cannot be read or written") << TestDb::password() << true;
+    }
+    void refusedSaveInTheEditorChangesNothing()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, unwritable);
+        TForm2 *f = shell->form.get();
+        TPortalClientSetting &s = *f->Settings;
+        const QStringList before{s.LocalServername, QString::number(s.LocalPortnumber), s.LocalUsername, s.LocalPassword,
+                                 s.LocalDatabase};
+        const QString ini = shell->path("test.ini");
+        QFile::rename(ini, ini + ".keep");
+        if (unwritable)
+            QDir().mkpath(ini); // the file's name now is a folder
+        else
+            QFile::copy(ini + ".keep", ini);
+        TF_InitConnection dlg;
+        dlg.show();
+        dlg.edLocalServer->setText("nyr-thjonn");
+        dlg.edLocalUser->setText("nyr");
+        dlg.edLocalPassw->setText(password);
+        dlg.edLocalDatabaseName->setText("m999");
+        QTest::mouseClick(dlg.findChild<QPushButton *>("cxButton2"), Qt::LeftButton);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY(dialogs->lastText().contains(ini));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(QStringList({s.LocalServername, QString::number(s.LocalPortnumber), s.LocalUsername, s.LocalPassword,
+                              s.LocalDatabase}),
+                 before);
+        if (unwritable) {
+            QDir(ini).removeRecursively();
+        } else {
+            QFile a(ini), b(ini + ".keep");
+            a.open(QIODevice::ReadOnly);
+            b.open(QIODevice::ReadOnly);
+            QCOMPARE(a.readAll(), b.readAll());
+            a.close();
+            QFile::remove(ini);
+        }
+        QFile::rename(ini + ".keep", ini);
+    }
+
+    void silentServerGivesAnErrorNotAFreeze()
+    {
+        // A query the server does not answer within the time-out fails with an
+        // error; the program can connect again and go on.
+        DbConnection c("silent");
+        c.params = TestDb::params(shell->database);
+        c.readWriteTimeoutSeconds = 1;
+        c.Connect();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery(c, "SELECT SLEEP(20)").exec());
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
+        c.Connect();
+        SqlQuery q(c, "SELECT 1");
+        q.exec();
+        QVERIFY(q.next());
+    }
+
+    void timeoutSettingReachesEveryConnection()
+    {
+        TForm2 *f = shell->form.get();
+        f->Settings->DBTimeout = 4;
+        QVERIFY(f->ConnectToLocalDB());
+        for (DbConnection *c : {f->LocalDBConnection, f->LocalCompanyDBConnection}) {
+            QCOMPARE(c->readWriteTimeoutSeconds, 4);
+            QVERIFY2(c->database().connectOptions().contains("MYSQL_OPT_READ_TIMEOUT=4"), qPrintable(c->database().connectOptions()));
+            QVERIFY(c->database().connectOptions().contains("MYSQL_OPT_WRITE_TIMEOUT=4"));
+        }
+        DbConnection later("later"); // a screen's own connection
+        QCOMPARE(later.readWriteTimeoutSeconds, 4);
+        f->Settings->DBTimeout = 30;
+        QVERIFY(f->ConnectToLocalDB());
+        QCOMPARE(DbConnection("fresh").readWriteTimeoutSeconds, 30);
     }
 
     void editorShowsTestsAndSaves()

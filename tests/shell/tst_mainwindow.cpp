@@ -14,7 +14,9 @@
 #include "shell/uCurrentCompanyInfo.h"
 #include "shell/u_PortalIniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QProcess>
 #include <QMouseEvent>
@@ -247,6 +249,83 @@ private slots:
         QVERIFY(!QFile::exists(shell->path("configOnline.ini")));
         QVERIFY(!QFile::exists(shell->path("dbserverOnline.xml")));
         shell->form->close(); // missing files are no error
+    }
+
+    void localFilesWithTheCloudFilesNamesAreKept_data()
+    {
+        QTest::addColumn<QString>("settingsFile");
+        QTest::addColumn<QString>("serverList");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("settings file named configOnline.ini")
+            << "configOnline.ini" << "servers.xml" << QStringList({"configOnline.ini"});
+        QTest::newRow("server list named dbserverOnline.xml")
+            << "local.ini" << "dbserverOnline.xml" << QStringList({"dbserverOnline.xml"});
+        QTest::newRow("both") << "configOnline.ini" << "dbserverOnline.xml"
+                              << QStringList({"configOnline.ini", "dbserverOnline.xml"});
+        QTest::newRow("neither: both cloud files go") << "local.ini" << "servers.xml" << QStringList();
+    }
+    void localFilesWithTheCloudFilesNamesAreKept()
+    {
+        QFETCH(QString, settingsFile);
+        QFETCH(QString, serverList);
+        QFETCH(QStringList, kept);
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Skýjanöfn ehf.");
+        shell->form.reset();
+        for (const char *name : {"configOnline.ini", "dbserverOnline.xml"}) {
+            QFile f(shell->path(name));
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+        }
+        TestShell::writeSettings(shell->path(settingsFile),
+                                 TestShell::settingsFor(shell->database, {{"General/DBServerFile", serverList}}));
+        shell->form = TestShell::createMainWindow(shell->folder.path(), settingsFile);
+        QVERIFY(shell->form->LocalDBConnection->Connected());
+        shell->form->close();
+        for (const QString name : {QStringLiteral("configOnline.ini"), QStringLiteral("dbserverOnline.xml")})
+            QCOMPARE(QFile::exists(shell->path(name)), kept.contains(name));
+        if (settingsFile == QLatin1String("configOnline.ini"))
+            QCOMPARE(TPortalClientSetting(shell->path(settingsFile)).LocalDatabase, shell->database); // whole
+        TestDb::dropDatabase(shell->database);
+    }
+
+    void settingsFileThatCannotBeUsedIsReportedByName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the name is a folder
+        QTest::newRow("a folder") << QByteArray();
+        QTest::newRow("marked UTF-8 that is not") << QByteArray("\xEF\xBB\xBF[General]\r\nConnectToLocalDB=1\r\nTheme=\xC3\x28\r\n");
+        QTest::newRow("port 65536 + 3306") << QByteArray("[General]\r\nConnectToLocalDB=1\r\n[LocalServerConnection]\r\n"
+                                                          "Servername=127.0.0.1\r\nPortnumber=68842\r\n");
+        QTest::newRow("negative port") << QByteArray("[General]\r\nConnectToLocalDB=1\r\n[LocalServerConnection]\r\n"
+                                                      "Servername=127.0.0.1\r\nPortnumber=-1\r\n");
+    }
+    void settingsFileThatCannotBeUsedIsReportedByName()
+    {
+        QFETCH(QByteArray, bytes);
+        DialogRecorder dialogs;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("a.ini");
+        if (bytes.isEmpty()) {
+            QDir().mkpath(path);
+        } else {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+        }
+        auto form = TestShell::createMainWindow(folder.path(), "a.ini");
+        QCOMPARE(dialogs.messages.size(), 1); // not taken as all defaults, nothing tried
+        QCOMPARE(dialogs.messages[0].kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.lastText().contains(path), qPrintable(dialogs.lastText()));
+        QVERIFY(Program::endRequested());
+        QVERIFY(!form->LocalDBConnection->Connected());
+    }
+
+    void windowShowsAProportionalFont()
+    {
+        DialogRecorder dialogs;
+        QTemporaryDir folder;
+        auto form = TestShell::createMainWindow(folder.path(), QString());
+        QVERIFY2(!QFontInfo(form->font()).fixedPitch(), qPrintable(QFontInfo(form->font()).family()));
     }
 
     void doubleClickOnConnectionPanelOpensTheChooser()

@@ -4,6 +4,7 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 class TestServerList : public QObject {
@@ -80,6 +81,90 @@ private slots:
         TDBConnections list(*s);
         QCOMPARE(list.TConnectionData[1].Name, QString("Þór"));
         QCOMPARE(TPortalClientSetting::EnDeCrypt(list.TConnectionData[1].PW), QString("a"));
+    }
+
+    void encodingsFromTheFileItself_data()
+    {
+        QTest::addColumn<QByteArray>("encoding"); // empty: bytes as given
+        QTest::addColumn<QByteArray>("declaration");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("UTF-16LE with mark") << QByteArray("UTF-16LE") << QByteArray("UTF-16") << true;
+        QTest::newRow("UTF-16BE with mark") << QByteArray("UTF-16BE") << QByteArray("UTF-16") << true;
+        QTest::newRow("UTF-8 with mark") << QByteArray("UTF-8") << QByteArray("UTF-8") << true;
+        QTest::newRow("UTF-8 without declaration") << QByteArray("UTF-8") << QByteArray() << true;
+        QTest::newRow("declared UTF-8, bytes of the code page") << QByteArray() << QByteArray("UTF-8") << false;
+        QTest::newRow("no declaration, bytes of the code page") << QByteArray() << QByteArray() << false;
+    }
+    void encodingsFromTheFileItself()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, declaration);
+        QFETCH(bool, valid);
+        const QString body = QStringLiteral("<Servers><Connections><Name>Búð Þórðar</Name><IP>h1</IP><Password>")
+                             + TPortalClientSetting::EnDeCrypt("abc") + QStringLiteral("</Password></Connections></Servers>");
+        const QString decl = declaration.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QString::fromLatin1(declaration));
+        QByteArray bytes;
+        if (encoding.isEmpty()) {
+            bytes = decl.toLatin1() + Cp1252::encode(body);
+        } else {
+            QStringEncoder e(encoding.constData(), declaration.isEmpty() ? QStringConverter::Flag::Default
+                                                                          : QStringConverter::Flag::WriteBom);
+            bytes = e(decl + body);
+        }
+        auto s = settingsFor(bytes);
+        QString message;
+        QVector<Tconnections> entries;
+        try {
+            entries = TDBConnections(*s).TConnectionData;
+        } catch (const ServerListError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        if (valid) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(entries.size(), 2);
+            QCOMPARE(entries[1].Name, QStringLiteral("Búð Þórðar"));
+            QCOMPARE(TPortalClientSetting::EnDeCrypt(entries[1].PW), QString("abc"));
+        } else {
+            QVERIFY2(message.contains("servers.xml"), qPrintable(message)); // never silently replaced
+        }
+    }
+
+    void nestingInsideFields_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("a few levels: the text inside is the field") << 5 << true;
+        QTest::newRow("deep enough to overflow the stack") << 200000 << false;
+    }
+    void nestingInsideFields()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, valid);
+        QByteArray xml = "<r><Connections><Name>";
+        for (int i = 0; i < levels; ++i)
+            xml += "<b>";
+        xml += "Búð";
+        for (int i = 0; i < levels; ++i)
+            xml += "</b>";
+        xml += " 1</Name><IP>h</IP></Connections></r>";
+        auto s = settingsFor(xml);
+        QString message;
+        QVector<Tconnections> entries;
+        try {
+            entries = TDBConnections(*s).TConnectionData;
+        } catch (const ServerListError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        if (valid) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(entries.size(), 2);
+            QCOMPARE(entries[1].Name, QStringLiteral("Búð 1"));
+            QCOMPARE(entries[1].IP, QStringLiteral("h"));
+        } else {
+            QVERIFY2(message.contains("servers.xml"), qPrintable(message));
+        }
     }
 
     void brokenOrMissingFileFails()

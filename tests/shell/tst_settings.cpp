@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -185,17 +190,27 @@ private slots:
 
     void failedSaveNamesTheFileAndKeepsIt()
     {
-        // The settings path is a folder: nothing can be written there.
-        const QString path = dir.filePath("afolder.ini");
-        QDir().mkpath(path);
+        // A file-size limit makes the write fail half way, as a full disk would.
+        const QString path = dir.filePath("full.ini");
+        const QByteArray before = "[General]\r\nStoreID=4\r\n";
+        writeAll(path, before);
         TPortalClientSetting s(path);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString message;
         try {
             s.SaveToInIFile();
-            QFAIL("no error");
         } catch (const IniFileError &e) {
-            QVERIFY(QString::fromUtf8(e.what()).contains(path));
+            message = QString::fromUtf8(e.what());
         }
-        QVERIFY(QFileInfo(path).isDir());
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QCOMPARE(readAll(path), before);
     }
 
     void passwordOutsideCodePageIsRefused()
@@ -207,6 +222,246 @@ private slots:
         s.LocalPassword = QStringLiteral("пароль");
         QVERIFY_THROWS_EXCEPTION(IniFileError, s.SaveToInIFile());
         QCOMPARE(readAll(path), QByteArray("[LocalServerConnection]\r\nUsername=old\r\n"));
+    }
+
+    void passwordsTheFileCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("underscore at the end") << "leyni_" << true;
+        QTest::newRow("ö at the end") << "lykilorö" << true;
+        QTest::newRow("ó at the end") << "lykilló" << true;
+        QTest::newRow("ß at the start") << "ßlykill" << true;
+        QTest::newRow("õ anywhere") << "lyk õ ill" << true;
+        QTest::newRow("ò anywhere") << "lykòill" << true;
+        QTest::newRow("ÿ anywhere") << "aÿb" << true;
+        QTest::newRow("Ý at both ends") << "Ýlykill Ý" << true;
+        QTest::newRow("Ø at both ends") << "ØabcØ" << true;
+        QTest::newRow("outside the code page") << "пароль" << true;
+        QTest::newRow("underscore inside") << "leyni_orð" << false;
+        QTest::newRow("ö inside") << "lykilöorð" << false;
+        QTest::newRow("Ý at one end") << "Ýlykill" << false;
+        QTest::newRow("Icelandic letters") << "Þórður Ásgeirsson 123" << false;
+    }
+    void passwordsTheFileCannotHoldAreRefused()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        for (const bool portal : {false, true}) {
+            const QString path = dir.filePath("pwrefuse.ini");
+            const QByteArray before = "[LocalServerConnection]\r\nUsername=old\r\n";
+            writeAll(path, before);
+            TPortalClientSetting s(path);
+            s.LocalUsername = "new";
+            (portal ? s.PortalPassword : s.LocalPassword) = password;
+            QCOMPARE(s.passwordRefusal(password).isEmpty(), !refused);
+            if (refused) {
+                QVERIFY_THROWS_EXCEPTION(IniFileError, s.SaveToInIFile());
+                QCOMPARE(readAll(path), before); // nothing written
+            } else {
+                s.SaveToInIFile();
+                TPortalClientSetting again(path);
+                QCOMPARE(portal ? again.PortalPassword : again.LocalPassword, password);
+            }
+        }
+    }
+
+    // Every character of the code page, alone, first, last, inside and at
+    // both ends: a password is refused exactly when its stored form would not
+    // read back the same, and every password that is saved reads back exactly.
+    void passwordRoundTripOverEveryCharacter()
+    {
+        const QString path = dir.filePath("every.ini");
+        QStringList refusedAtEnd;
+        int saved = 0, refusedCount = 0;
+        for (int b = 1; b < 256; ++b) {
+            const QString c = Cp1252::decode(QByteArray(1, char(b)));
+            for (const QString &pw : {c, "x" + c, c + "x", "x" + c + "x", c + "x" + c}) {
+                writeAll(path, "[General]\r\nStoreID=2\r\n");
+                // What the file would give back if the stored form were written as it is.
+                IniFile raw(path);
+                raw.save();
+                QFile f(path);
+                f.open(QIODevice::Append);
+                f.write("[LocalServerConnection]\r\nPassword=" + Cp1252::encode(TPortalClientSetting::EnDeCrypt(pw))
+                        + "\r\nDatabase=m1\r\n");
+                f.close();
+                TPortalClientSetting naive(path);
+                // Beyond our own reader: a lone CR ends the line for editors and
+                // other readers of the file, and a NUL ends the value for the
+                // Windows profile API.
+                const QString stored = TPortalClientSetting::EnDeCrypt(pw);
+                const bool holds = naive.LocalPassword == pw && naive.LocalDatabase == "m1"
+                                   && !stored.contains(QLatin1Char('\r')) && !stored.contains(QChar(0));
+
+                writeAll(path, "[General]\r\nStoreID=2\r\n");
+                TPortalClientSetting s(path);
+                s.LocalPassword = pw;
+                s.LocalDatabase = "m1";
+                bool refused = false;
+                try {
+                    s.SaveToInIFile();
+                } catch (const IniFileError &) {
+                    refused = true;
+                }
+                if (refused) {
+                    ++refusedCount;
+                    QVERIFY2(!holds, qPrintable(QStringLiteral("byte %1 refused needlessly in \"%2\"").arg(b).arg(pw)));
+                    QCOMPARE(readAll(path), QByteArray("[General]\r\nStoreID=2\r\n"));
+                    if (pw == "x" + c)
+                        refusedAtEnd << c;
+                } else {
+                    ++saved;
+                    TPortalClientSetting again(path);
+                    QVERIFY2(again.LocalPassword == pw,
+                             qPrintable(QStringLiteral("byte %1: \"%2\" read back as \"%3\"").arg(b).arg(pw, again.LocalPassword)));
+                    QCOMPARE(again.LocalDatabase, QString("m1"));
+                }
+            }
+        }
+        // The characters whose stored form the reader trims at the end of a value.
+        QCOMPARE(refusedAtEnd.join(QString()), QStringLiteral("_ßòóôõöÿ"));
+        QVERIFY(saved > 1200);
+        QVERIFY(refusedCount > 0);
+    }
+
+    void fileInAnotherEncodingIsWrittenBackInIt_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("UTF-8 with mark") << QByteArray("UTF-8");
+        QTest::newRow("UTF-16LE with mark") << QByteArray("UTF-16LE");
+        QTest::newRow("UTF-16BE with mark") << QByteArray("UTF-16BE");
+    }
+    void fileInAnotherEncodingIsWrittenBackInIt()
+    {
+        QFETCH(QByteArray, encoding);
+        auto encode = [&](const QString &t) {
+            QStringEncoder e(encoding.constData(), QStringConverter::Flag::WriteBom);
+            return QByteArray(e(t));
+        };
+        const QString path = dir.filePath("encoded.ini");
+        writeAll(path, encode(QStringLiteral("[General]\r\nStoreID=7\r\nConnectToLocalDB=1\r\n[Custom]\r\nNote=Привет ✓\r\n"
+                                             "[LocalServerConnection]\r\nServername=þjónn\r\nPassword=")
+                              + TPortalClientSetting::EnDeCrypt("abc") + QStringLiteral("\r\n")));
+        TPortalClientSetting s(path);
+        QCOMPARE(s.StoreID, 7); // read, not defaults
+        QVERIFY(s.ConnectTolocalDB);
+        QCOMPARE(s.LocalServername, QStringLiteral("þjónn"));
+        QCOMPARE(s.LocalPassword, QString("abc"));
+        s.TillNo = 5;
+        s.SaveToInIFile();
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith(encode(QStringLiteral("[General]"))));
+        QVERIFY(bytes.contains(encode(QStringLiteral("Note=Привет ✓\r\n")).mid(encoding == "UTF-8" ? 3 : 2)));
+        TPortalClientSetting again(path);
+        QCOMPARE(again.TillNo, 5);
+        QCOMPARE(again.LocalPassword, QString("abc"));
+        QCOMPARE(IniFile(path).readString("Custom", "Note", ""), QStringLiteral("Привет ✓"));
+    }
+
+    void fileThatCannotBeReadIsReportedByName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: the name is a folder
+        QTest::newRow("a folder") << QByteArray();
+        QTest::newRow("marked UTF-8 that is not") << QByteArray("\xEF\xBB\xBF[General]\r\nTheme=\xC3\x28\r\n");
+    }
+    void fileThatCannotBeReadIsReportedByName()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath("cannotread.ini");
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (bytes.isEmpty())
+            QDir().mkpath(path);
+        else
+            writeAll(path, bytes);
+        QString message;
+        try {
+            TPortalClientSetting s(path);
+        } catch (const IniFileError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QDir(path).removeRecursively();
+    }
+
+    void portsOutOfRangeAreRefusedByName_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("read");
+        QTest::newRow("local 65536 + 3306") << "LocalServerConnection" << "68842" << true << 0;
+        QTest::newRow("local 65536") << "LocalServerConnection" << "65536" << true << 0;
+        QTest::newRow("local negative") << "LocalServerConnection" << "-1" << true << 0;
+        QTest::newRow("local hexadecimal out of range") << "LocalServerConnection" << "0x10000" << true << 0;
+        QTest::newRow("portal 70000") << "PortalServerConnection" << "70000" << true << 0;
+        QTest::newRow("portal negative") << "PortalServerConnection" << "-3306" << true << 0;
+        QTest::newRow("local 1") << "LocalServerConnection" << "1" << false << 1;
+        QTest::newRow("local 65535") << "LocalServerConnection" << "65535" << false << 65535;
+        QTest::newRow("0, the file's default") << "LocalServerConnection" << "0" << false << 0;
+        QTest::newRow("text gives the default") << "LocalServerConnection" << "abc" << false << 0;
+    }
+    void portsOutOfRangeAreRefusedByName()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, port);
+        QFETCH(bool, refused);
+        QFETCH(int, read);
+        const QString path = dir.filePath("ports.ini");
+        writeAll(path, ("[" + section + "]\r\nPortnumber=" + port + "\r\n").toLatin1());
+        QString message;
+        int value = -99;
+        try {
+            TPortalClientSetting s(path);
+            value = section.startsWith("Local") ? s.LocalPortnumber : s.PortalPortnumber;
+        } catch (const IniFileError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        if (refused) {
+            QVERIFY2(message.contains(path) && message.contains(port), qPrintable(message));
+        } else {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(value, read);
+        }
+    }
+
+    void lineBreakInTheConnectionNameLosesNoKey()
+    {
+        const QString path = dir.filePath("breakname.ini");
+        QFile::remove(path);
+        TPortalClientSetting s(path);
+        s.LocalConnectionName = "Búð A\r\n - Fyrirtæki\n1";
+        s.LocalServername = "server";
+        s.LocalDatabase = "m77";
+        s.StoreID = 9;
+        s.SaveToInIFile();
+        TPortalClientSetting again(path);
+        QCOMPARE(again.LocalConnectionName, QString("Búð A  - Fyrirtæki 1"));
+        QCOMPARE(again.LocalServername, QString("server"));
+        QCOMPARE(again.LocalDatabase, QString("m77"));
+        QCOMPARE(again.StoreID, 9);
+    }
+
+    void timeoutSetting_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing") << QByteArray() << 30;
+        QTest::newRow("given") << QByteArray("[General]\r\nDBTimeout=7\r\n") << 7;
+        QTest::newRow("zero") << QByteArray("[General]\r\nDBTimeout=0\r\n") << 30;
+        QTest::newRow("text") << QByteArray("[General]\r\nDBTimeout=abc\r\n") << 30;
+    }
+    void timeoutSetting()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, seconds);
+        const QString path = dir.filePath("timeout.ini");
+        writeAll(path, text);
+        TPortalClientSetting s(path);
+        QCOMPARE(s.DBTimeout, seconds);
+        s.SaveToInIFile();
+        QCOMPARE(IniFile(path).hasKey("General", "DBTimeout"), !text.isEmpty()); // never written by a save
     }
 
     void lastPortalUpdateInRegistry()

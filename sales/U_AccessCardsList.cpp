@@ -1,0 +1,79 @@
+#include "sales/U_AccessCardsList.h"
+
+#include "platform/DataGrid.h"
+#include "platform/Db.h"
+#include "platform/FormLoader.h"
+#include "platform/RowStore.h"
+#include "shell/Unit2.h"
+#include "shell/u_PortalIniFile.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// The owner must exist in the card database's own customer table; the place
+// of purchase is shown by its name where the location table knows it.
+const char *const kSearchSql =
+    "select coalesce(accesscardlocations.name, invoicelinesoptions.storeId) as Keypt, "
+    "invoicelinesoptions.storeId, invoicelinesoptions.OptionString7, invoicelinesoptions.kvittanir_ItemId, "
+    "customers.id, customers.name, "
+    "date_format(invoicelinesoptions.OptionDateTime1, '%e.%c.%Y') as utrunnid, "
+    "invoicelinesoptions.OptionInteger2 - invoicelinesoptions.OptionInteger3 as fjoldi "
+    "from invoicelinesoptions "
+    "inner join customers on invoicelinesoptions.OptionString8 = customers.id "
+    "left join accesscardlocations on accesscardlocations.id = invoicelinesoptions.storeId "
+    "where customers.id like :custid and customers.name like :custname "
+    "and invoicelinesoptions.kvittanir_ItemId like :cardid "
+    "order by invoicelinesoptions.kvittanir_ItemId desc limit 50";
+
+} // namespace
+
+TF_AccessCardsList::TF_AccessCardsList(QWidget *parent)
+    : QWidget(parent)
+{
+    FormLoader::load(this, QStringLiteral("U_AccessCardsList"));
+    cxTextEdit1 = FormLoader::child<QLineEdit>(this, "cxTextEdit1");
+    cxTextEdit2 = FormLoader::child<QLineEdit>(this, "cxTextEdit2");
+    cxTextEdit3 = FormLoader::child<QLineEdit>(this, "cxTextEdit3");
+    cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+    dxActivityIndicator1 = FormLoader::child<QProgressBar>(this, "dxActivityIndicator1");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
+    MyConnection1Azure = new DbConnection(QStringLiteral("MyConnection1Azure"), this);
+    dxActivityIndicator1->setVisible(false);
+
+    DataGrid &g = *cxGrid1;
+    g.addColumn(QStringLiteral("Keypt"), QStringLiteral("Keypt"));
+    for (const char *field : {"kvittanir_ItemId", "id", "name", "utrunnid", "fjoldi", "OptionString7"})
+        g.addColumn(QLatin1String(field));
+    g.addColumn(QStringLiteral("storeId"));
+    g.setColumnVisible(QStringLiteral("storeId"), false);
+}
+
+TF_AccessCardsList::~TF_AccessCardsList() = default;
+
+void TF_AccessCardsList::cxButton1Click()
+{
+    cxGrid1->clearRows();
+    dxActivityIndicator1->setVisible(true);
+    QApplication::processEvents();
+    struct IndicatorOff {
+        QProgressBar *bar;
+        ~IndicatorOff() { bar->setVisible(false); }
+    } off{dxActivityIndicator1};
+
+    if (!MyConnection1Azure->Connected()) {
+        const TPortalClientSetting &s = *Form2->Settings;
+        MyConnection1Azure->params = {s.AccessCardServername, s.AccessCardPortnumber, s.AccessCardUsername,
+                                      s.AccessCardPassword, s.AccessCardDatabase};
+        MyConnection1Azure->Connect();
+    }
+    SqlQuery q(*MyConnection1Azure, QLatin1String(kSearchSql));
+    q.bind(QStringLiteral("custid"), QLatin1Char('%') + cxTextEdit1->text() + QLatin1Char('%'))
+        .bind(QStringLiteral("custname"), cxTextEdit2->text() + QLatin1Char('%'))
+        .bind(QStringLiteral("cardid"), QLatin1Char('%') + cxTextEdit3->text() + QLatin1Char('%'));
+    cxGrid1->loadFrom(q);
+    cxGrid1->bestFit();
+}
