@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
-#include "platform/GridReport.h"
+#include "platform/GridPrint.h"
 #include "platform/RowStore.h"
 #include "shell/ExternalDBConnections.h"
 #include "shell/Unit2.h"
@@ -185,5 +185,11 @@ void TF_ItemSearchMultiLocation::ExportGridToPdf()
     const QString fileName = Dialogs::saveFileName(QStringLiteral("PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (fileName.isEmpty())
         return;
-    GridReport::toPdf(*cxGrid1, QStringLiteral("Vöruleit Fjölverslun"), fileName);
+    // A4 portrait, 12.7 mm margins, header and footer 6.35 mm from the edges.
+    GridPrintSetup setup;
+    setup.reportTitle = QStringLiteral("Vöruleit Fjölverslun");
+    setup.centerTitle = setup.reportTitle;
+    setup.landscape = false;
+    setup.topMm = 14;
+    GridPrint::prepare(*cxGrid1, setup).toPdf(fileName);
 }

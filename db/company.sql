@@ -26,6 +26,35 @@ CREATE TABLE IF NOT EXISTS solumenn (
   KEY passw (passw)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
+-- Clock-ins and clock-outs of the staff, one row per shift, written by the
+-- tills (`salesperson` holds `solumenn`.`name`; `timi_ut` stays NULL while the
+-- employee is at work). The back office only reads them, and corrects one
+-- row at a time from the working-hours screen.
+CREATE TABLE IF NOT EXISTS timaskraning (
+  id            INT NOT NULL AUTO_INCREMENT,
+  salesperson   VARCHAR(50)  NOT NULL DEFAULT '',
+  timi_in       DATETIME NULL,
+  timi_ut       DATETIME NULL,
+  ath           VARCHAR(255) NOT NULL DEFAULT '',
+  timi_sum      INT NOT NULL DEFAULT 0,
+  sentToPortal  TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  KEY ix_timaskraning_in (timi_in),
+  KEY ix_timaskraning_person (salesperson, timi_in)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- The day-work window of each weekday (DAYOFWEEK numbering: 1 Sunday ... 7
+-- Saturday). Time outside the window, and all weekend time, is overtime.
+-- The tills keep one row per weekday; no key enforces it, so the back office
+-- checks for a weekday given twice before it computes anything.
+CREATE TABLE IF NOT EXISTS timaskraningworkinghours (
+  DayOfTheWeekInNumber  INT NOT NULL,
+  DayOfTheWeekInText    VARCHAR(50) NOT NULL DEFAULT '',
+  StartTime             TIME NOT NULL DEFAULT '00:00:00',
+  EndTime               TIME NOT NULL DEFAULT '00:00:00',
+  KEY ix_workinghours_day (DayOfTheWeekInNumber)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
 -- ---------------------------------------------------------------------------
 -- Items, prices, barcodes, VAT classes, categories, vendors
 -- ---------------------------------------------------------------------------
@@ -88,12 +117,13 @@ CREATE TABLE IF NOT EXISTS salesprice (
   KEY itemcode (itemId, salesCode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
+-- A barcode names one item: the server refuses a barcode already in use.
 CREATE TABLE IF NOT EXISTS barcodes (
   itemId   VARCHAR(255) NOT NULL DEFAULT '',
   barcode  VARCHAR(255) NOT NULL DEFAULT '',
   modified DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   KEY itemId (itemId(64)),
-  KEY barcode (barcode(64))
+  UNIQUE KEY barcode (barcode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 CREATE TABLE IF NOT EXISTS vsk_flokkar (

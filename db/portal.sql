@@ -47,3 +47,28 @@ CREATE TABLE IF NOT EXISTS salesprice (
   PRIMARY KEY (id),
   KEY itemcode (itemId, salesCode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+-- ---------------------------------------------------------------------------
+-- Transfers between the stores and the portal: one row per run, written by
+-- the runs themselves. `transferType` 1 sent to the portal, 2 fetched from it.
+-- ---------------------------------------------------------------------------
+CREATE TABLE IF NOT EXISTS replicationlog (
+  id           INT NOT NULL AUTO_INCREMENT,
+  storeId      INT NOT NULL DEFAULT 0,
+  tillNo       INT NOT NULL DEFAULT 0,
+  tableName    VARCHAR(50) NOT NULL DEFAULT '',
+  updateTime   DATETIME NULL,
+  updateStart  DATETIME NULL,
+  updateEnd    DATETIME NULL,
+  response     SMALLINT NOT NULL DEFAULT 0,
+  responseMsg  VARCHAR(255) NOT NULL DEFAULT '',
+  itemsText    LONGTEXT NULL,
+  transferType INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
+
+CREATE TABLE IF NOT EXISTS stores (
+  id        INT NOT NULL,
+  StoreName VARCHAR(100) NOT NULL DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;

@@ -1074,7 +1074,16 @@ void DataGrid::expandAllGroups() { m_proxy->expandAll(); }
 void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const QString &caption, const QString &format)
 {
     QVector<GridSummary> s = m_proxy->footerSummaries();
-    s.append(GridSummary{requireColumn(column), kind, caption, format});
+    s.append(GridSummary{requireColumn(column), kind, caption, format, {}});
+    m_proxy->setFooterSummaries(s);
+    m_footer->setVisible(true);
+}
+
+void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const QString &caption,
+                                std::function<QString(const QVariant &)> textOf)
+{
+    QVector<GridSummary> s = m_proxy->footerSummaries();
+    s.append(GridSummary{requireColumn(column), kind, caption, QString(), std::move(textOf)});
     m_proxy->setFooterSummaries(s);
     m_footer->setVisible(true);
 }
@@ -1109,7 +1118,15 @@ QVariant DataGrid::footerValue(const QString &column) const
 void DataGrid::addGroupSummary(const QString &column, SummaryKind kind, const QString &caption, const QString &format)
 {
     QVector<GridSummary> s = m_proxy->groupSummaries();
-    s.append(GridSummary{requireColumn(column), kind, caption, format});
+    s.append(GridSummary{requireColumn(column), kind, caption, format, {}});
+    m_proxy->setGroupSummaries(s);
+}
+
+void DataGrid::addGroupSummary(const QString &column, SummaryKind kind, const QString &caption,
+                               std::function<QString(const QVariant &)> textOf)
+{
+    QVector<GridSummary> s = m_proxy->groupSummaries();
+    s.append(GridSummary{requireColumn(column), kind, caption, QString(), std::move(textOf)});
     m_proxy->setGroupSummaries(s);
 }
 

@@ -181,6 +181,9 @@ public:
     /// (just the value without a caption), the value in `format`.
     void addFooterSummary(const QString &column, SummaryKind kind, const QString &caption = QString(),
                           const QString &format = QString());
+    /// The same with the value's text made by `textOf` instead of a format.
+    void addFooterSummary(const QString &column, SummaryKind kind, const QString &caption,
+                          std::function<QString(const QVariant &)> textOf);
     void clearFooterSummaries();
     /// The footer text under a column ("" when it has none).
     QString footerText(const QString &column) const;
@@ -189,6 +192,8 @@ public:
     /// Adds a summary shown in every group row under `column`.
     void addGroupSummary(const QString &column, SummaryKind kind, const QString &caption = QString(),
                          const QString &format = QString());
+    void addGroupSummary(const QString &column, SummaryKind kind, const QString &caption,
+                         std::function<QString(const QVariant &)> textOf);
 
     // ---- Look ----------------------------------------------------------
     void setEmptyText(const QString &text);
@@ -214,6 +219,9 @@ public:
     /// Throw std::runtime_error with the reason when the file cannot be written.
     void exportToXlsx(const QString &path);
     void exportToText(const QString &path);
+    /// The shown columns in their order on screen, with captions and widths
+    /// (what exports and prints lay out).
+    QVector<GridExportColumn> exportColumns() const;
 
     // ---- Editing -------------------------------------------------------
     /// Lets the user edit a column's cells (CellEditor::None: read-only).
@@ -287,7 +295,6 @@ private:
     int groupSummaryWidth(int column) const;
     /// Widens the columns whose group summaries would not be readable.
     void widenForGroupSummaries();
-    QVector<GridExportColumn> exportColumns() const;
     void updateEditTriggers();
     void openPickEditorLater(const QModelIndex &index);
 

@@ -4,13 +4,28 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QUuid>
 
 namespace {
 
+// The driver reads the server's message as Latin-1, but the session sends
+// it as UTF-8 ("Duplicate entry 'Þ1'" arrived as "Ã\u009E1"). Text that is
+// valid UTF-8 read that way is decoded again; anything else stays as it is.
+QString serverText(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    const QByteArray bytes = text.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? text : decoded;
+}
+
 DbError errorOf(const QSqlError &e, const QString &fallback)
 {
-    QString text = e.databaseText().trimmed();
+    QString text = serverText(e.databaseText()).trimmed();
     if (text.isEmpty())
         text = e.driverText().trimmed();
     if (text.isEmpty())

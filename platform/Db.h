@@ -132,6 +132,12 @@ public:
     /// Runs one statement without parameters (DDL, SET, scripts of one statement).
     static void execute(DbConnection &connection, const QString &sql);
 
+    /// Runs a script of several statements (separated by ";") as one batch on
+    /// the connection's own session and reads every statement's result. The
+    /// first statement that fails stops the batch: DbError names its number
+    /// (from 1) and the server's message. Returns the number of statements.
+    static int executeBatch(DbConnection &connection, const QString &sql);
+
     /// Reads every row of the statement into `into` (its columns and rows are
     /// replaced), for grids of many rows. `beforeBlock(rowsSoFar)` is called
     /// before each block of `blockSize` rows, so a screen can show progress

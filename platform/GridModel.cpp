@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringMatcher>
@@ -267,7 +268,7 @@ struct GridProxy::KeyColumn {
     enum Kind { Number, Bytes, Collated } kind = Number;
     std::vector<double> numbers;
     std::vector<QByteArray> bytes;
-    std::vector<QCollatorSortKey> collated;
+    std::vector<int> collated; // rank of the text among the column's distinct texts
     std::vector<quint8> null;
 
     int compare(int a, int b) const
@@ -282,7 +283,7 @@ struct GridProxy::KeyColumn {
         case Bytes:
             return bytes[a].compare(bytes[b]);
         case Collated:
-            return collated[a].compare(collated[b]);
+            return collated[a] < collated[b] ? -1 : (collated[a] > collated[b] ? 1 : 0);
         }
         return 0;
     }
@@ -425,14 +426,38 @@ const GridProxy::KeyColumn &GridProxy::keyColumn(int column) const
             k->bytes[r] = rows.raw(r, s).toByteArray();
         }
     } else {
+        // Columns repeat their texts (names, groups): each distinct text is
+        // collated once and the rows compare by its rank.
         k->kind = KeyColumn::Collated;
         QCollator collator(QLocale(QLocale::Icelandic, QLocale::Iceland));
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        k->collated.reserve(size_t(n));
+        QHash<QString, int> index;
+        QStringList distinct;
+        k->collated.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
             k->null[r] = field ? rows.isNull(r, s) : m_model->isNull(r, column);
-            k->collated.push_back(collator.sortKey(field ? rows.text(r, s) : m_model->displayText(r, column)));
+            const QString text = field ? rows.text(r, s) : m_model->displayText(r, column);
+            auto it = index.constFind(text);
+            if (it == index.constEnd()) {
+                it = index.insert(text, int(distinct.size()));
+                distinct << text;
+            }
+            k->collated[size_t(r)] = *it;
         }
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(size_t(distinct.size()));
+        for (const QString &text : distinct)
+            sortKeys.push_back(collator.sortKey(text));
+        std::vector<int> order(size_t(distinct.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
+        std::vector<int> rank(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[size_t(order[i])] = i > 0 && sortKeys[size_t(order[i - 1])].compare(sortKeys[size_t(order[i])]) == 0
+                                         ? rank[size_t(order[i - 1])]
+                                         : int(i);
+        for (int &value : k->collated)
+            value = rank[size_t(value)];
     }
     m_keys.insert(column, k);
     return *k;
@@ -723,7 +748,11 @@ QString GridProxy::summaryText(const GridSummary &s, const QVariant &v) const
     if (v.isNull())
         return s.caption;
     QString text;
-    if (s.kind == SummaryKind::Count)
+    if (s.textOf) {
+        text = s.textOf(v);
+        if (text.isEmpty())
+            return QString();
+    } else if (s.kind == SummaryKind::Count)
         text = s.format.isEmpty() ? QString::number(v.toLongLong()) : GridFormat::number(v.toDouble(), s.format);
     else
         text = GridFormat::number(v.toDouble(), s.format.isEmpty() ? m_model->column(s.column).displayFormat : s.format);

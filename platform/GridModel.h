@@ -126,6 +126,9 @@ struct GridSummary {
     SummaryKind kind = SummaryKind::None;
     QString caption; // shown before the value: "Fjöldi Vörur: 1000"
     QString format;  // number format of the value; empty: natural (counts plain)
+    /// The value's text instead of `format` (a sum of seconds as hours,
+    /// say); an empty text hides the summary, caption and all.
+    std::function<QString(const QVariant &value)> textOf;
 };
 
 class GridProxy : public QAbstractProxyModel {

@@ -1,5 +1,6 @@
 #include "platform/LayoutClasses.h"
 
+#include "platform/CurrencyEdit.h"
 #include "platform/DataGrid.h"
 #include "platform/FormLoader.h"
 #include "platform/NavBar.h"
@@ -17,6 +18,7 @@ void registerAll()
     FormLoader::registerClass(QStringLiteral("StatusPanels"), [](QWidget *p) { return new StatusPanels(p); });
     FormLoader::registerClass(QStringLiteral("DataGrid"), [](QWidget *p) { return new DataGrid(p); });
     FormLoader::registerClass(QStringLiteral("PickBox"), [](QWidget *p) { return new PickBox(p); });
+    FormLoader::registerClass(QStringLiteral("CurrencyEdit"), [](QWidget *p) { return new CurrencyEdit(p); });
     // Report layouts: bands and the elements on them.
     FormLoader::registerClass(QStringLiteral("ReportBand"), [](QWidget *p) { return new ReportBand(p); });
     FormLoader::registerClass(QStringLiteral("ReportLabel"), [](QWidget *p) { return new ReportLabel(p); });

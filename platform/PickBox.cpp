@@ -266,6 +266,8 @@ void PickBox::showPopup()
 {
     if (isPopupVisible())
         return;
+    if (!m_typing)
+        emit aboutToShowPopup();
     placePopup();
     m_popup->show();
     m_edit->setFocus();
@@ -327,8 +329,11 @@ void PickBox::pickShown(int shownRow)
 void PickBox::onTextEdited(const QString &text)
 {
     m_filter->setFilterFixedString(text);
-    if (!isPopupVisible())
+    if (!isPopupVisible()) {
+        m_typing = true;
         showPopup();
+        m_typing = false;
+    }
     else
         placePopup();
     selectShown(m_filter->rowCount() > 0 ? 0 : -1);

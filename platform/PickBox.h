@@ -78,6 +78,9 @@ signals:
     void picked(const QVariant &key);
     /// The list closed without a choice.
     void closedWithoutChoice();
+    /// The list is about to open by the button or the keyboard (not by
+    /// typing), so a screen can fill it anew.
+    void aboutToShowPopup();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,4 +110,5 @@ private:
     int m_current = -1;
     int m_dropDownWidth = -1;
     bool m_picking = false;
+    bool m_typing = false;
 };

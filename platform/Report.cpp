@@ -247,6 +247,10 @@ QString ReportField::formatValue(const QVariant &value, const QString &format)
         return formatNumber(v, format);
     }
     const int type = value.typeId();
+    if (type == QMetaType::QTime) {
+        const QTime t = value.toTime();
+        return t.isValid() ? t.toString(format.isEmpty() ? QStringLiteral("HH:mm:ss") : qtDateFormat(format)) : QString();
+    }
     if (type == QMetaType::QDate || type == QMetaType::QDateTime || (!format.isEmpty() && isDatePattern(format))) {
         const QDateTime dt = toDateTime(value);
         if (!dt.isValid() || dt.date().year() < 1900)

@@ -10,6 +10,7 @@
 #include "sales/UQ_Reikningur_A4_2.h"
 #include "sales/U_CustomerInvoices.h"
 #include "sales/U_SalesJournal.h"
+#include "sales/U_WorkingHoursList.h"
 #include "shell/ScreenRegistry.h"
 
 void registerSalesForms()
@@ -29,6 +30,7 @@ void registerSalesForms()
     });
     ScreenRegistry::add(QStringLiteral("TF_SalesJournal"), [] { return new TF_SalesJournal; });
     ScreenRegistry::add(QStringLiteral("TFEndOfDayReportsList"), [] { return new TFEndOfDayReportsList; });
+    ScreenRegistry::add(QStringLiteral("TF_WorkingHoursList"), [] { return new TF_WorkingHoursList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }

@@ -3,9 +3,14 @@
 # temporary data folder and a free port of 127.0.0.1, loads the demo company
 # "Verslunin Hekla ehf." and starts the program in local mode on it.
 # Sign in with the till password 1234. The server stops when the program ends.
+#   scripts/demo.sh cloud   starts it in cloud mode instead: the same server
+#   also holds the cloud `system` database with the demo tenant; sign in as
+#   "anna" with the password "Hekla-2026".
 # ZZ_DEMO_HOME names another program folder (default demo-run), ZZ_DEMO_PROGRAM
 # another program to start, and ZZ_DEMO_NO_BUILD=1 skips installing and building.
 set -euo pipefail
+MODE=${1:-local}
+case "$MODE" in local|cloud) ;; *) echo "usage: $0 [local|cloud]" >&2; exit 2 ;; esac
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${ZZ_BUILD_DIR:-build}
@@ -103,6 +108,40 @@ rm -f "$HOME_DIR/demo.ini" "$HOME_DIR/servers.xml"
 } > "$HOME_DIR/servers.xml"
 )
 cp db/demo/setup.json "$HOME_DIR/setup.json"
+
+if [ "$MODE" = cloud ]; then
+  # The cloud database on the same server: the tenant's settings text is the
+  # demo settings file naming the tenant's server list, both in code page 1252.
+  hex() { od -An -tx1 | tr -d ' \n'; }
+  CONFIG_HEX=$(sed 's/^DBServerFile=servers.xml\r$/DBServerFile=dbserverOnline.xml\r/' "$HOME_DIR/demo.ini" | hex)
+  SERVERS_HEX=$(hex < "$HOME_DIR/servers.xml")
+  MENU_HEX=$(sed '1s/^\xEF\xBB\xBF//' db/demo/setup.json | hex)
+  $SQL system < db/cloud.sql
+  {
+    echo "SET @tenant_config = CONVERT(0x$CONFIG_HEX USING latin1), @tenant_servers = CONVERT(0x$SERVERS_HEX USING latin1),"
+    echo "    @menu = CONVERT(0x$MENU_HEX USING utf8mb4);"
+    cat db/demo/cloud/*.sql
+  } | $SQL system
+  # Where the program finds the cloud database: the installation file (owner only).
+  (
+  umask 077
+  rm -f "$HOME_DIR/installation.ini"
+  {
+    printf '[CloudDatabase]\r\nServer=127.0.0.1\r\nPort=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=system\r\n' \
+      "$DB_PORT" "$DB_USER" "$DB_PASSWORD"
+    printf '[Support]\r\nEmail=studningur@example.is\r\n'
+  } > "$HOME_DIR/installation.ini"
+  )
+  echo "Starting ZuziduZovozi in cloud mode; sign in as anna with the password Hekla-2026."
+  export ZUZIDUZOVOZI_HOME=$HOME_DIR
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$PROGRAM"
+  else
+    echo "No display: running under Xvfb (set DISPLAY to see the window)."
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$PROGRAM"
+  fi
+  exit 0
+fi
 
 echo "Starting ZuziduZovozi on the demo company; the till password is 1234."
 export ZUZIDUZOVOZI_HOME=$HOME_DIR

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(cmake g++ ninja-build make
   qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
-  libxlsxwriter-dev libmariadb-dev
+  libxlsxwriter-dev libmariadb-dev libssl-dev openssl
   mariadb-server-core mariadb-client-core
   xvfb xauth poppler-utils unzip fonts-liberation2
   fonts-dejavu-core  # a proportional sans font: without it the window falls back to a monospace one

@@ -439,6 +439,8 @@ void TForm2::showSignIn()
         login->exec();
         return;
     }
+    if (m_startupForms.isEmpty())
+        createStartupForms();
     if (QWidget *cloud = startupForm(QStringLiteral("TFOnlineLogin"))) {
         if (auto *dlg = qobject_cast<QDialog *>(cloud))
             dlg->exec();
@@ -493,6 +495,8 @@ void TForm2::LogoutClick()
     cxPageControl1->closeAllTabs();
     if (auto *login = static_cast<TF_Login *>(startupForm(QStringLiteral("TF_Login"))))
         login->LoginOK = false;
+    if (QWidget *cloud = startupForm(QStringLiteral("TFOnlineLogin")))
+        cloud->setProperty("LoginOK", false);
     showSignIn();
 }
 

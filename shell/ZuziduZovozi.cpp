@@ -6,6 +6,7 @@
 #include "platform/LayoutClasses.h"
 #include "platform/Program.h"
 #include "sales/SalesForms.h"
+#include "shell/ShellForms.h"
 #include "shell/USplashScreen.h"
 #include "shell/Unit2.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     app.setApplicationDisplayName(QStringLiteral("KestarPOS Cloud"));
     Program::enterFolder();
     LayoutClasses::registerAll();
+    registerShellForms();
     registerSalesForms();
     registerCatalogForms();
 

@@ -85,6 +85,19 @@ private slots:
             QVERIFY(e.message().contains("no_such_table"));
             QCOMPARE(e.code(), 1146);
         }
+        // The server's message keeps its Icelandic letters.
+        try {
+            SqlQuery(*c, "select * from `Þórður_ætt`").exec();
+            QFAIL("no exception");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("þórður_ætt"), Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+        try {
+            SqlQuery(*c, "signal sqlstate '45000' set message_text = 'Strikamerki í notkun: ÞÆÖ'").exec();
+            QFAIL("no exception");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Strikamerki í notkun: ÞÆÖ"));
+        }
         DbConnection bad("bad");
         bad.params = TestDb::params(db);
         bad.params.password = "wrong";

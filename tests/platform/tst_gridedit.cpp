@@ -357,11 +357,13 @@ private slots:
 
         QSignalSpy picked(box, &PickBox::picked);
         QSignalSpy closed(box, &PickBox::closedWithoutChoice);
+        QSignalSpy opening(box, &PickBox::aboutToShowPopup);
         box->setCurrentRow(1);
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
         type(QStringLiteral("þ"));
         QVERIFY(box->isPopupVisible());
+        QCOMPARE(opening.count(), 0); // typing narrows the list; it is not filled anew
         QCOMPARE(box->shownKeys(), (QVariantList{QStringLiteral("3001")}));
         key(Qt::Key_Escape);
         QVERIFY(!box->isPopupVisible());
@@ -371,6 +373,7 @@ private slots:
 
         key(Qt::Key_Down); // opens the whole list at the chosen row
         QVERIFY(box->isPopupVisible());
+        QCOMPARE(opening.count(), 1);
         QCOMPARE(box->shownKeys().size(), 4);
         key(Qt::Key_Return);
         QCOMPARE(picked.count(), 1);

@@ -5,7 +5,6 @@
 #include "platform/Program.h"
 #include "platform/TabHost.h"
 
-#include <QElapsedTimer>
 
 class TestMenu : public QObject {
     Q_OBJECT
@@ -39,40 +38,23 @@ private slots:
         delete dialogs;
     }
 
-    void manyNamedEntriesBuildInLinearTime()
+    void manyNamedEntriesAllLinked()
     {
-        // 40,000 named entries took seconds with the window frozen when every
-        // entry searched all the names before it.
-        auto menu = [](int entries) {
-            QString json = QStringLiteral("[");
-            for (int g = 0; g < 10; ++g) {
-                json += QStringLiteral("%1{\"caption\":\"G%2\",\"actions\":[").arg(g ? "," : "").arg(g);
-                for (int i = 0; i < entries / 10; ++i)
-                    json += QStringLiteral("%1{\"caption\":\"E\",\"uniqueName\":\"nb%2_%3\",\"action\":\"GetItemList\"}")
-                                .arg(i ? "," : "").arg(g).arg(i);
-                json += QStringLiteral("]}");
-            }
-            return json + QStringLiteral("]");
-        };
-        auto timed = [&](int entries) {
-            const QString json = menu(entries);
-            QElapsedTimer t;
-            t.start();
-            build(json);
-            const qint64 ms = t.elapsed();
-            int linked = 0;
-            for (int g = 0; g < bar()->groupCount(); ++g)
-                linked += bar()->itemCaptions(g).size();
-            if (linked != entries)
-                qFatal("built %d of %d entries", linked, entries);
-            return ms;
-        };
-        timed(2000); // warm up
-        const qint64 small = std::max<qint64>(timed(4000), 5);
-        const qint64 large = timed(40000);
-        qInfo("menu of 4,000 entries: %lld ms, of 40,000: %lld ms", small, large);
-        QVERIFY2(large < 3000, qPrintable(QString::number(large)));
-        QVERIFY2(large < small * 30, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large).arg(small)));
+        // Every one of 40,000 named entries gets its item (how the time grows
+        // with the entries is measured by bench/bench_menu).
+        QString json = QStringLiteral("[");
+        for (int g = 0; g < 10; ++g) {
+            json += QStringLiteral("%1{\"caption\":\"G%2\",\"actions\":[").arg(g ? "," : "").arg(g);
+            for (int i = 0; i < 4000; ++i)
+                json += QStringLiteral("%1{\"caption\":\"E\",\"uniqueName\":\"nb%2_%3\",\"action\":\"GetItemList\"}")
+                            .arg(i ? "," : "").arg(g).arg(i);
+            json += QStringLiteral("]}");
+        }
+        build(json + QStringLiteral("]"));
+        int linked = 0;
+        for (int g = 0; g < bar()->groupCount(); ++g)
+            linked += bar()->itemCaptions(g).size();
+        QCOMPARE(linked, 40000);
         QVERIFY(dialogs->messages.isEmpty());
     }
 
