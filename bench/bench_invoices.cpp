@@ -2,11 +2,13 @@
 // private MariaDB server: all rows selected, "Vista (1000) sem PDF" into a
 // folder, as the user does. Measured against a floor: the same pages' texts
 // drawn straight onto QPdfWriter, one file per invoice, without the report
-// engine (no database, no fill, no layout). Each timing is the best of three
-// runs. Goal: the list's save within 2 times the floor; the exit code is 1
-// when it is missed.
+// engine (no database, no fill, no layout, one thread, no sync to disk).
+// Each timing is taken three times, alternating; min, median and max are
+// printed, the ratio is that of the medians. Goal: the list's save within
+// 1.3 times the floor; the exit code is 1 when it is missed.
 
 #include "BenchServer.h"
+#include "BenchStats.h"
 #include "TestDb.h"
 #include "TestShell.h"
 
@@ -156,23 +158,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QTemporaryDir out(QStringLiteral("/tmp/zzbinv-XXXXXX"));
-    double engine = 1e12;
-    for (int run = 0; run < Runs; ++run) {
-        folderAnswer = out.filePath(QStringLiteral("list%1").arg(run));
-        QDir().mkpath(folderAnswer);
-        messages.clear();
-        QElapsedTimer t;
-        t.start();
-        list.cxButton3->click();
-        engine = qMin(engine, t.nsecsElapsed() / 1e6);
-        if (filesIn(folderAnswer) != Invoices || messages != QStringList{QStringLiteral("%1 PDF skrár vistaðar").arg(Invoices)}) {
-            std::fprintf(stderr, "The list wrote %d files and said \"%s\"\n", filesIn(folderAnswer),
-                         qPrintable(messages.join(QLatin1Char('|'))));
-            return 2;
-        }
-    }
-
     // Parts of the list's work, for the reader: loading the invoices, and
     // filling and laying out the report form (page models kept for the floor).
     const QList<int> rows = list.cxGrid1->selectedRows();
@@ -195,8 +180,6 @@ int main(int argc, char *argv[])
         TInvoiceReports(*Form2->LocalDBConnection).ExportInvoiceToPrinter(*inv, true, true);
     const double fillMs = tp.nsecsElapsed() / 1e6;
     ReportDocument::clearOutputHandler();
-
-    double floor = 1e12;
     int pages = 0, texts = 0;
     for (const ReportDocument &d : docs)
         for (const ReportPage &p : d.pages()) {
@@ -204,29 +187,43 @@ int main(int argc, char *argv[])
             for (const ReportItem &i : p.items)
                 texts += i.kind == ReportItem::Text;
         }
-    for (int run = 0; run < Runs; ++run) {
+
+    QTemporaryDir out(QStringLiteral("/tmp/zzbinv-XXXXXX"));
+    int run = 0;
+    bool wrote = true;
+    Timings engine, floor;
+    for (int i = 0; i < Runs; ++i) {
+        ++run;
+        folderAnswer = out.filePath(QStringLiteral("list%1").arg(run));
+        QDir().mkpath(folderAnswer);
+        messages.clear();
+        engine.add(timeMs([&] { list.cxButton3->click(); }));
+        if (filesIn(folderAnswer) != Invoices || messages != QStringList{QStringLiteral("%1 PDF skrár vistaðar").arg(Invoices)}) {
+            std::fprintf(stderr, "The list wrote %d files and said \"%s\"\n", filesIn(folderAnswer),
+                         qPrintable(messages.join(QLatin1Char('|'))));
+            wrote = false;
+        }
         const QString folder = out.filePath(QStringLiteral("floor%1").arg(run));
         QDir().mkpath(folder);
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < docs.size(); ++i)
-            drawTexts(docs[i], QDir(folder).filePath(QStringLiteral("R%1.PDF").arg(i)));
-        floor = qMin(floor, t.nsecsElapsed() / 1e6);
+        floor.add(timeMs([&] {
+            for (int k = 0; k < docs.size(); ++k)
+                drawTexts(docs[k], QDir(folder).filePath(QStringLiteral("R%1.PDF").arg(k)));
+        }));
         if (filesIn(folder) != Invoices) {
             std::fprintf(stderr, "The floor wrote %d files\n", filesIn(folder));
-            return 2;
+            wrote = false;
         }
     }
+    if (!wrote)
+        return 2;
     shell.reset();
 
-    const double ratio = engine / floor;
     std::printf("\nInvoices                        %8d (%d pages, %d texts)\n", Invoices, pages, texts);
-    std::printf("List \"Vista sem PDF\"            %8.1f ms  %6.2f ms per invoice\n", engine, engine / Invoices);
-    std::printf("  of which loading invoices     %8.1f ms\n", loadMs);
-    std::printf("  of which fill and layout      %8.1f ms\n", fillMs);
-    std::printf("Texts straight onto QPdfWriter  %8.1f ms  %6.2f ms per invoice\n", floor, floor / Invoices);
-    std::printf("Ratio                           %8.2f     (goal within 2)\n", ratio);
-    const bool ok = ratio <= 2.0;
-    std::printf("%s\n", ok ? "Goal met." : "The goal was missed.");
+    std::printf("  loading the invoices (once)   %8.1f ms\n", loadMs);
+    std::printf("  fill and layout (once)        %8.1f ms\n", fillMs);
+    const double ratio = report("List \"Vista (1000) sem PDF\" against the texts straight onto QPdfWriter", engine, "floor", floor);
+    std::printf("  per invoice: %.2f ms against %.2f ms\n", engine.median() / Invoices, floor.median() / Invoices);
+    const bool ok = ratio <= 1.3;
+    std::printf("%s\n", ok ? "Goal met (within 1.3)." : "The goal (within 1.3) was missed.");
     return ok ? 0 : 1;
 }

@@ -169,7 +169,8 @@ void TF_Admin_Items::FormShow()
         items.bind(QStringLiteral("limit"), limit);
     auto rows = std::make_shared<RowStore>();
     try {
-        items.fetchAll(*rows, FetchBlockRows, [this](int soFar) { MyItemsBeforeFetch(soFar); });
+        // The count is known first, so the store's row index is sized once.
+        items.fetchAll(*rows, FetchBlockRows, [this](int soFar) { MyItemsBeforeFetch(soFar); }, m_progressMax);
     } catch (const ScreenClosed &) {
         // The screen is gone: touch nothing of it.
         progress->setValue(0);

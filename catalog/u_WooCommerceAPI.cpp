@@ -211,7 +211,7 @@ OrderedJson productBody(const TProduct &product, bool forCreate, const QString &
     return body;
 }
 
-OrderedJson variationBody(const TProduct &variation)
+OrderedJson variationBody(const TProduct &variation, bool withPriceAndStock)
 {
     OrderedJson attributes = OrderedJson::array();
     for (const auto &attribute : variation.Attributes) {
@@ -223,13 +223,17 @@ OrderedJson variationBody(const TProduct &variation)
                               .add(QStringLiteral("id"), attribute->id)
                               .add(QStringLiteral("option"), attribute->AttributesTerms.front()->name));
     }
-    return OrderedJson::object()
-        .add(QStringLiteral("name"), variation.name)
-        .add(QStringLiteral("regular_price"), variation.price)
-        .add(QStringLiteral("sku"), variation.sku)
-        .add(QStringLiteral("stock_quantity"), QString::number(variation.qty))
-        .add(QStringLiteral("manage_stock"), QStringLiteral("true"))
-        .add(QStringLiteral("attributes"), attributes);
+    OrderedJson body = OrderedJson::object();
+    body.add(QStringLiteral("name"), variation.name);
+    if (withPriceAndStock)
+        body.add(QStringLiteral("regular_price"), variation.price);
+    body.add(QStringLiteral("sku"), variation.sku);
+    if (withPriceAndStock) {
+        body.add(QStringLiteral("stock_quantity"), QString::number(variation.qty));
+        body.add(QStringLiteral("manage_stock"), QStringLiteral("true"));
+    }
+    body.add(QStringLiteral("attributes"), attributes);
+    return body;
 }
 
 // ---------------------------------------------------------------------------
@@ -420,10 +424,10 @@ bool TWooCommerceAPI::CreateProductVariations(const QString &ParentWooID, TProdu
                         QStringLiteral("Create Success"), prefix, true);
 }
 
-bool TWooCommerceAPI::UpdateProductVariations(const QString &ParentWooID, TProduct &wooProduct)
+bool TWooCommerceAPI::UpdateProductVariations(const QString &ParentWooID, TProduct &wooProduct, bool sendPriceAndStock)
 {
     const QString prefix = QStringLiteral("Update Response : ");
-    const OrderedJson body = variationBody(wooProduct);
+    const OrderedJson body = variationBody(wooProduct, sendPriceAndStock);
     for (const QString &id : {ParentWooID, wooProduct.wooID}) {
         if (!isStoreId(id)) {
             wooProduct.JsonErrorMessage = invalidIdText(prefix, id);

@@ -165,7 +165,9 @@ public:
     bool CreateProduct(TProduct &wooProduct);
     bool UpdateProduct(TProduct &wooProduct);
     bool CreateProductVariations(const QString &ParentWooID, TProduct &wooProduct);
-    bool UpdateProductVariations(const QString &ParentWooID, TProduct &wooProduct);
+    /// Without `sendPriceAndStock` the body leaves out "regular_price",
+    /// "stock_quantity" and "manage_stock", so what the store holds stays.
+    bool UpdateProductVariations(const QString &ParentWooID, TProduct &wooProduct, bool sendPriceAndStock = true);
     bool DeleteProduct(TProduct &wooProduct);
     bool GetProductFromWeb(const QString &sku, bool &Success, TProduct &wooProduct);
     bool UpdateItemQtyOnWeb(TProduct &wooProduct);
@@ -229,9 +231,10 @@ private:
 
 /// Builds the JSON body of a product write (CreateProduct with `forCreate`).
 OrderedJson productBody(const TProduct &product, bool forCreate, const QString &postStatus);
-/// Builds the JSON body of a variation write; throws WebStoreError when an
-/// attribute has no term.
-OrderedJson variationBody(const TProduct &variation);
+/// Builds the JSON body of a variation write (without price, stock quantity
+/// and stock management unless `withPriceAndStock`); throws WebStoreError
+/// when an attribute has no term.
+OrderedJson variationBody(const TProduct &variation, bool withPriceAndStock = true);
 
 } // namespace u_WooCommerceAPI
 

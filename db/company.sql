@@ -340,7 +340,7 @@ CREATE TABLE IF NOT EXISTS kvittanir (
   PunktarInn   INT NOT NULL DEFAULT 0,
   PunktarUt    INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ix_kvittanir_date (date),
+  KEY ix_kvittanir_date (date, sum),
   KEY ix_kvittanir_customer (customer),
   KEY ix_kvittanir_islokid (isLokid),
   KEY ix_kvittanir_sma_seq (Sma_SEQ)
@@ -381,6 +381,7 @@ CREATE TABLE IF NOT EXISTS kvittanir_greidsla (
   slip         TEXT NULL,
   PRIMARY KEY (id),
   KEY ix_kvittanir_greidsla_kvittun_nr (kvittun_nr),
+  KEY ix_kvittanir_greidsla_greidslu_nr (greidslu_nr, kvittun_nr),
   KEY ix_kvittanir_greidsla_date (date)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
@@ -546,14 +547,17 @@ CREATE TABLE IF NOT EXISTS options (
 -- ---------------------------------------------------------------------------
 -- Sales journal
 -- ---------------------------------------------------------------------------
--- TodaySales(datefrom, dateto): the sales stamped from `datefrom` up to, not
--- including, `dateto`, one row per sale, oldest first. `sum` is what the
--- customer paid (the lines' total after the whole-receipt discount, as the Z
--- report counts it); `textiPayment` names the sale's payment types in the
--- order paid; a salesperson the staff table does not know is shown by the
--- name on the sale. The sales journal binds these columns by name.
+-- SalesJournalRows(datefrom, dateto, zNumber): the sales stamped from
+-- `datefrom` up to, not including, `dateto`, one row per sale, oldest first;
+-- with a `zNumber`, only the sales that Z report closed (`isLokid`), so the
+-- server reads that report's sales by its index instead of the whole range.
+-- `sum` is what the customer paid (the lines' total after the whole-receipt
+-- discount, as the Z report counts it); `textiPayment` names the sale's
+-- payment types in the order paid; a salesperson the staff table does not
+-- know is shown by the name on the sale. The sales journal binds these
+-- columns by name.
 DELIMITER $$
-CREATE OR REPLACE PROCEDURE TodaySales(IN datefrom DATETIME, IN dateto DATETIME)
+CREATE OR REPLACE PROCEDURE SalesJournalRows(IN datefrom DATETIME, IN dateto DATETIME, IN zNumber INT)
 BEGIN
   SELECT k.date,
          k.Sma_SEQ,
@@ -573,8 +577,25 @@ BEGIN
                   k.salesperson) AS salespersonname
   FROM kvittanir k
   LEFT JOIN customers c ON c.id = k.customer
-  WHERE k.date >= datefrom AND k.date < dateto
+  WHERE k.date >= datefrom AND k.date < dateto AND (zNumber IS NULL OR k.isLokid = zNumber)
   ORDER BY k.date, k.id;
+END$$
+DELIMITER ;
+
+-- TodaySales(datefrom, dateto): every sale of the range (SalesJournalRows).
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE TodaySales(IN datefrom DATETIME, IN dateto DATETIME)
+BEGIN
+  CALL SalesJournalRows(datefrom, dateto, NULL);
+END$$
+DELIMITER ;
+
+-- TodaySalesOfZ(datefrom, dateto, zNumber): the sales of the range that one
+-- Z report closed (the Z-report list's look into the journal).
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE TodaySalesOfZ(IN datefrom DATETIME, IN dateto DATETIME, IN zNumber INT)
+BEGIN
+  CALL SalesJournalRows(datefrom, dateto, zNumber);
 END$$
 DELIMITER ;
 

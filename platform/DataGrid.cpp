@@ -1156,12 +1156,24 @@ int DataGrid::measureColumn(int column) const
         return qMax(width, 24);
     const auto &rows = m_proxy->visibleRows();
     int measured = 0;
+    // Shaping text is what costs: only the longest texts of the sample are
+    // measured (the widest text is among the longest in characters).
+    constexpr int Candidates = 8;
+    std::vector<QString> longest;
     for (size_t i = 0; i < rows.size() && measured < BestFitSampleRows; ++i) {
         if (rows[i] < 0)
             continue; // group rows: below, every one of them
-        width = qMax(width, fm.horizontalAdvance(m_model->displayText(rows[i], column)) + padding);
+        QString text = m_model->displayText(rows[i], column);
         ++measured;
+        if (int(longest.size()) == Candidates && text.size() <= longest.back().size())
+            continue;
+        const auto at = std::find_if(longest.begin(), longest.end(), [&](const QString &t) { return text.size() > t.size(); });
+        longest.insert(at, std::move(text));
+        if (int(longest.size()) > Candidates)
+            longest.pop_back();
     }
+    for (const QString &text : longest)
+        width = qMax(width, fm.horizontalAdvance(text) + padding);
     return qMin(qMax(width, groupSummaryWidth(column)), 600);
 }
 

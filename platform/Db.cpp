@@ -76,6 +76,7 @@ DbConnection::DbConnection(const QString &objectName, QObject *parent)
 
 DbConnection::~DbConnection()
 {
+    closeStreamSession();
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen())
@@ -86,6 +87,7 @@ DbConnection::~DbConnection()
 
 void DbConnection::Connect()
 {
+    closeStreamSession(); // it follows the new values when next needed
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen())
         db.close();
@@ -114,6 +116,7 @@ void DbConnection::Connect()
 
 void DbConnection::Disconnect()
 {
+    closeStreamSession();
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen())
         db.close();
@@ -127,6 +130,36 @@ bool DbConnection::Connected() const
 QSqlDatabase DbConnection::database() const
 {
     return QSqlDatabase::database(m_qtName, false);
+}
+
+QSqlDatabase DbConnection::streamSession()
+{
+    if (!m_streamName.isEmpty()) {
+        QSqlDatabase s = QSqlDatabase::database(m_streamName, false);
+        if (s.isOpen())
+            return s;
+        closeStreamSession();
+    }
+    m_streamName = m_qtName + QStringLiteral("-stream");
+    QSqlDatabase s = QSqlDatabase::cloneDatabase(database(), m_streamName);
+    if (!s.open()) {
+        closeStreamSession();
+        return QSqlDatabase();
+    }
+    return s;
+}
+
+void DbConnection::closeStreamSession()
+{
+    if (m_streamName.isEmpty())
+        return;
+    {
+        QSqlDatabase s = QSqlDatabase::database(m_streamName, false);
+        if (s.isOpen())
+            s.close();
+    }
+    QSqlDatabase::removeDatabase(m_streamName);
+    m_streamName.clear();
 }
 
 SqlQuery::SqlQuery(DbConnection &connection, const QString &sql)
@@ -160,6 +193,11 @@ SqlQuery &SqlQuery::exec()
     if (!m_connection->Connected())
         throw DbError(QStringLiteral("The connection %1 is not open").arg(m_connection->objectName()));
     m_columns.clear();
+    if (!m_procedure.isEmpty()) {
+        execProcedure();
+        m_executed = true;
+        return *this;
+    }
     bool ok;
     if (m_binds.isEmpty()) {
         ok = m_query.exec(m_sql); // text protocol: fast, and takes any statement
@@ -277,22 +315,49 @@ qulonglong SqlQuery::lastInsertId(DbConnection &connection)
     return q.value(0).toULongLong();
 }
 
+SqlQuery SqlQuery::procedure(DbConnection &connection, const QString &procedure,
+                             const QVector<std::pair<QString, QVariant>> &arguments)
+{
+    SqlQuery call(connection, QString());
+    call.m_procedure = procedure;
+    for (const auto &arg : arguments)
+        call.bind(arg.first, arg.second);
+    return call;
+}
+
 SqlQuery SqlQuery::callProcedure(DbConnection &connection, const QString &procedure,
                                  const QVector<std::pair<QString, QVariant>> &arguments)
 {
+    SqlQuery call = SqlQuery::procedure(connection, procedure, arguments);
+    call.exec();
+    return call;
+}
+
+// Each argument goes into a session variable with a prepared SET, then the
+// CALL is sent unprepared with the variables (a prepared CALL leaves the
+// driver out of sync).
+QString SqlQuery::procedureVariable(const QString &boundName)
+{
+    return QStringLiteral("@zzp_") + QString(boundName).remove(QLatin1Char(':'));
+}
+
+QString SqlQuery::procedureCallText() const
+{
     QStringList vars;
-    for (const auto &arg : arguments) {
-        QString var = arg.first;
-        var.remove(QLatin1Char(':'));
-        var = QStringLiteral("@zzp_") + var;
-        SqlQuery set(connection, QStringLiteral("SET %1 = :v").arg(var));
+    for (const auto &arg : m_binds)
+        vars << procedureVariable(arg.first);
+    return QStringLiteral("CALL %1(%2)").arg(m_procedure, vars.join(QLatin1String(", ")));
+}
+
+void SqlQuery::execProcedure()
+{
+    for (const auto &arg : m_binds) {
+        SqlQuery set(*m_connection, QStringLiteral("SET %1 = :v").arg(procedureVariable(arg.first)));
         set.bind(QStringLiteral("v"), arg.second);
         set.exec();
-        vars << var;
     }
-    SqlQuery call(connection, QStringLiteral("CALL %1(%2)").arg(procedure, vars.join(QLatin1String(", "))));
-    call.exec(); // no bound values: sent unprepared
-    return call;
+    if (!m_query.exec(procedureCallText())) // no bound values: sent unprepared
+        throw errorOf(m_query.lastError(), QStringLiteral("The procedure failed"));
 }
 
 void SqlQuery::execute(DbConnection &connection, const QString &sql)

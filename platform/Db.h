@@ -80,7 +80,15 @@ public:
     QString lastErrorText() const { return m_lastError; }
 
 private:
+    friend class SqlQuery;
+    /// A second session with the same values for streamed reads, opened on
+    /// first use and kept, so a list does not pay a new login per fetch.
+    /// Invalid when it cannot be opened.
+    QSqlDatabase streamSession();
+    void closeStreamSession();
+
     QString m_qtName;
+    QString m_streamName;
     QString m_lastError;
 };
 
@@ -128,6 +136,10 @@ public:
     /// Calls a stored procedure and returns its (first) result set.
     static SqlQuery callProcedure(DbConnection &connection, const QString &procedure,
                                   const QVector<std::pair<QString, QVariant>> &arguments);
+    /// The same call, not run yet: exec() runs it, and fetchAll() streams its
+    /// result (the arguments are bound on the streaming session).
+    static SqlQuery procedure(DbConnection &connection, const QString &procedure,
+                              const QVector<std::pair<QString, QVariant>> &arguments);
 
     /// Runs one statement without parameters (DDL, SET, scripts of one statement).
     static void execute(DbConnection &connection, const QString &sql);
@@ -142,24 +154,34 @@ public:
     /// replaced), for grids of many rows. `beforeBlock(rowsSoFar)` is called
     /// before each block of `blockSize` rows, so a screen can show progress
     /// and process window events between blocks.
-    /// A statement not run yet whose parameters are all numbers is streamed
-    /// on a session of its own with the same connection values, straight
-    /// into the store without a Qt value per cell; the connection itself stays
-    /// free for other queries meanwhile. Otherwise (text parameters, or the
-    /// statement was run already) the rows are read through Qt. Throws DbError.
-    void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {});
+    /// A statement not run yet whose parameters are numbers or dates, and a
+    /// procedure() call, is streamed on a session of its own with the same
+    /// connection values, straight into the store without a Qt value per
+    /// cell; the connection itself stays free for other queries meanwhile.
+    /// Otherwise (text parameters of a statement, or the statement was run
+    /// already) the rows are read through Qt. `expectedRows` (when known,
+    /// e.g. from a count) sizes the store once. Throws DbError.
+    void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {},
+                  int expectedRows = -1);
+    /// True when the last fetchAll streamed its rows (for tests).
+    bool lastFetchStreamed() const { return m_streamed; }
 
 private:
     int requireColumn(const QString &name) const;
-    bool fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
+    bool fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows);
+    void execProcedure();
+    QString procedureCallText() const;
+    static QString procedureVariable(const QString &boundName);
     void fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
 
     DbConnection *m_connection;
     QString m_sql;
     QSqlQuery m_query;
     QVector<std::pair<QString, QVariant>> m_binds;
+    QString m_procedure; // set for procedure(): m_binds are its arguments in order
     mutable QStringList m_columns;
     bool m_executed = false;
+    bool m_streamed = false;
 };
 
 /// Rolls back unless committed.

@@ -5,9 +5,13 @@
 // cost to transfer. For lists of many rows we stream the result instead: the
 // statement runs on a session of its own (a clone of the connection), and the
 // rows are read with the client library's unbuffered row calls straight into
-// the store. We link the same client library (MariaDB Connector/C) that Qt's
-// driver uses, so the driver's connection handle is one of ours; when anything
-// is not as expected we read through Qt instead, which always works.
+// the store. The second session is kept by the connection, so a list pays no
+// new login per fetch. Numbers and dates are written into the statement as
+// literals by the code below; a procedure's arguments are bound on that
+// session with a prepared SET; a statement with text parameters is read
+// through Qt, bound. We link the same client library (MariaDB Connector/C)
+// that Qt's driver uses, so the driver's connection handle is one of ours;
+// when anything is not as expected we read through Qt instead.
 
 #include "platform/Db.h"
 #include "platform/RowStore.h"
@@ -59,40 +63,67 @@ bool storeTypeOf(const MYSQL_FIELD &f, RowStore::Type *type)
     }
 }
 
-// The statement with its numeric parameters written in as numbers. Returns
-// false when a parameter is not a number (text is never written into SQL).
-bool withNumericParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out)
+// The literal of a parameter that our own code writes into the statement:
+// numbers, and dates and times in the ISO form the server reads (the fields
+// of the value as given, as the driver binds them). Returns false for text
+// and anything else: text is never written into SQL.
+bool literalOf(const QVariant &v, QString *text)
+{
+    if (v.isNull()) {
+        *text = QStringLiteral("NULL");
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        *text = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return true;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        *text = v.toString();
+        return true;
+    case QMetaType::Double: case QMetaType::Float:
+        if (!std::isfinite(v.toDouble()))
+            return false;
+        *text = QString::number(v.toDouble(), 'g', 17);
+        return true;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        *text = d.isValid() ? QStringLiteral("DATE'%1'").arg(d.toString(QStringLiteral("yyyy-MM-dd")))
+                            : QStringLiteral("NULL");
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        *text = dt.isValid() ? QStringLiteral("TIMESTAMP'%1 %2'")
+                                   .arg(dt.date().toString(QStringLiteral("yyyy-MM-dd")),
+                                        dt.time().toString(QStringLiteral("HH:mm:ss.zzz")))
+                             : QStringLiteral("NULL");
+        return true;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        *text = t.isValid() ? QStringLiteral("TIME'%1'").arg(t.toString(QStringLiteral("HH:mm:ss.zzz")))
+                            : QStringLiteral("NULL");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The statement with its number and date parameters written in as literals.
+// Returns false when a parameter is of another kind (text goes through Qt,
+// bound).
+bool withLiteralParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out)
 {
     if (binds.isEmpty()) {
         *out = sql;
         return true;
     }
     auto literal = [&](const QString &name, QString *text) {
-        for (const auto &b : binds) {
-            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            const QVariant &v = b.second;
-            if (v.isNull()) {
-                *text = QStringLiteral("NULL");
-                return true;
-            }
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                *text = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-                return true;
-            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-                *text = v.toString();
-                return true;
-            case QMetaType::Double: case QMetaType::Float:
-                if (!std::isfinite(v.toDouble()))
-                    return false;
-                *text = QString::number(v.toDouble(), 'g', 17);
-                return true;
-            default:
-                return false;
-            }
-        }
+        for (const auto &b : binds)
+            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+                return literalOf(b.second, text);
         return false;
     };
     QString result;
@@ -138,43 +169,26 @@ bool withNumericParameters(const QString &sql, const QVector<std::pair<QString, 
     return true;
 }
 
-// A session of its own for one streamed read, closed when it goes.
-class StreamSession {
-public:
-    explicit StreamSession(const QSqlDatabase &source)
-        : m_name(QStringLiteral("zz-stream-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(source, m_name);
-        m_open = db.open();
-    }
-    ~StreamSession()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    StreamSession(const StreamSession &) = delete;
-    StreamSession &operator=(const StreamSession &) = delete;
+// The client library's connection handle of a session; nullptr when the
+// driver is not the one we link.
+MYSQL *handleOf(const QSqlDatabase &session)
+{
+    if (!session.isOpen())
+        return nullptr;
+    const QVariant h = session.driver()->handle();
+    const char *type = h.typeName();
+    if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(h.constData());
+}
 
-    /// The client library's connection handle; nullptr when not usable.
-    MYSQL *handle() const
-    {
-        if (!m_open)
-            return nullptr;
-        const QVariant h = QSqlDatabase::database(m_name, false).driver()->handle();
-        const char *type = h.typeName();
-        if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
-            return nullptr;
-        return *static_cast<MYSQL *const *>(h.constData());
-    }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
+// The session was lost (server restarted, idle time-out): worth one retry on
+// a new session before any row was read.
+bool sessionLost(MYSQL *mysql)
+{
+    const unsigned int e = mysql_errno(mysql);
+    return e == 2006 || e == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+}
 
 // Frees (and so drains) an unbuffered result however the read ends.
 struct ResultGuard {
@@ -188,61 +202,113 @@ struct ResultGuard {
 
 } // namespace
 
-void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
+void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows)
 {
     if (!m_connection->Connected())
         throw DbError(QStringLiteral("The connection %1 is not open").arg(m_connection->objectName()));
-    if (!m_executed && fetchStreamed(into, blockSize, beforeBlock))
+    m_streamed = false;
+    if (!m_executed && fetchStreamed(into, blockSize, beforeBlock, expectedRows)) {
+        m_streamed = true;
         return;
+    }
     fetchThroughQt(into, blockSize, beforeBlock);
 }
 
-bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock)
+bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock,
+                             int expectedRows)
 {
     if (!m_connection->database().driverName().startsWith(QLatin1String("QM")))
         return false;
     QString sql;
-    if (!withNumericParameters(m_sql, m_binds, &sql))
+    if (!m_procedure.isEmpty())
+        sql = procedureCallText();
+    else if (!withLiteralParameters(m_sql, m_binds, &sql))
         return false;
-    StreamSession session(m_connection->database());
-    MYSQL *mysql = session.handle();
-    if (!mysql)
-        return false;
-
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
-    ResultGuard guard{mysql_use_result(mysql)};
-    RowStore store;
-    if (!guard.result) {
-        if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-            throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
-        into = std::move(store); // a statement without rows
-        return true;
-    }
-    const unsigned int columns = mysql_num_fields(guard.result);
-    for (unsigned int i = 0; i < columns; ++i) {
-        const MYSQL_FIELD *f = mysql_fetch_field_direct(guard.result, i);
-        RowStore::Type type;
-        // A column type we do not know: read through Qt instead.
-        if (!f || !f->name || !storeTypeOf(*f, &type))
+
+    MYSQL *mysql = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QSqlDatabase session = m_connection->streamSession();
+        mysql = handleOf(session);
+        if (!mysql)
             return false;
-        store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
+        // A procedure's arguments are bound on the session that calls it.
+        bool argumentsSet = true;
+        for (const auto &arg : m_procedure.isEmpty() ? decltype(m_binds)() : m_binds) {
+            QSqlQuery set(session);
+            if (!set.prepare(QStringLiteral("SET %1 = ?").arg(procedureVariable(arg.first))))
+                throw DbError(set.lastError().text(), set.lastError().nativeErrorCode().toInt());
+            const QVariant &v = arg.second;
+            set.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+            if (!set.exec()) {
+                argumentsSet = false;
+                break;
+            }
+        }
+        if (argumentsSet && mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
+            break;
+        if (attempt == 0 && (!argumentsSet || sessionLost(mysql))) {
+            m_connection->closeStreamSession();
+            continue;
+        }
+        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
     }
 
-    int rows = 0;
-    const int block = blockSize > 0 ? blockSize : 0;
-    for (;;) {
-        if (block && rows % block == 0 && beforeBlock)
-            beforeBlock(rows);
-        MYSQL_ROW row = mysql_fetch_row(guard.result);
-        if (!row)
-            break;
-        store.appendRaw(row, mysql_fetch_lengths(guard.result));
-        ++rows;
+    // Reads the rest of a procedure's results, so the session is ready for
+    // its next statement.
+    auto drain = [mysql] {
+        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+            if (MYSQL_RES *r = mysql_use_result(mysql))
+                mysql_free_result(r);
+    };
+
+    RowStore store;
+    bool knownTypes = true;
+    try {
+        ResultGuard guard{mysql_use_result(mysql)};
+        if (!guard.result) {
+            if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
+                throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+        } else {
+            const unsigned int columns = mysql_num_fields(guard.result);
+            for (unsigned int i = 0; i < columns && knownTypes; ++i) {
+                const MYSQL_FIELD *f = mysql_fetch_field_direct(guard.result, i);
+                RowStore::Type type;
+                knownTypes = f && f->name && storeTypeOf(*f, &type);
+                if (knownTypes)
+                    store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
+            }
+            if (knownTypes) {
+                if (expectedRows > 0)
+                    store.reserveRows(expectedRows);
+                int rows = 0;
+                const int block = blockSize > 0 ? blockSize : 0;
+                for (;;) {
+                    if (block && rows % block == 0 && beforeBlock)
+                        beforeBlock(rows);
+                    MYSQL_ROW row = mysql_fetch_row(guard.result);
+                    if (!row)
+                        break;
+                    store.appendRaw(row, mysql_fetch_lengths(guard.result));
+                    ++rows;
+                }
+                if (mysql_errno(mysql) != 0)
+                    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+            }
+        } // the guard frees (and so drains) the rows
+        // The rest of a procedure's results, so the session is ready for its
+        // next statement.
+        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+            if (MYSQL_RES *r = mysql_use_result(mysql))
+                mysql_free_result(r);
+    } catch (...) {
+        // Left in an unknown state (an error, or a screen closed between
+        // blocks): the next read opens a new session.
+        m_connection->closeStreamSession();
+        throw;
     }
-    if (mysql_errno(mysql) != 0)
-        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+    if (!knownTypes)
+        return false; // a column type we do not know: read through Qt instead
     m_executed = true;
     into = std::move(store);
     return true;

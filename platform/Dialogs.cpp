@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -88,6 +90,21 @@ QString folderName(const QString &title)
     if (handler().onFile)
         return handler().onFile(FileRequest{false, title, QStringLiteral("<folder>"), QString(), QString()});
     return QFileDialog::getExistingDirectory(parentWindow(), title);
+}
+
+QString inputText(const QString &title, const QString &prompt, const QString &value, bool *ok)
+{
+    bool accepted = false;
+    QString text;
+    if (handler().onInput) {
+        text = handler().onInput(InputRequest{title, prompt, value});
+        accepted = !text.isNull();
+    } else {
+        text = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, value, &accepted);
+    }
+    if (ok)
+        *ok = accepted;
+    return accepted ? text : QString();
 }
 
 void setHandler(const Handler &h) { handler() = h; }

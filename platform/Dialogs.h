@@ -45,10 +45,22 @@ QString openFileName(const QString &title, const QString &filter);
 /// A folder; empty when the user cancels.
 QString folderName(const QString &title);
 
+struct InputRequest {
+    QString title;
+    QString prompt;
+    QString value; // the text the box starts with
+};
+
+/// Asks for one line of text; `ok` is false when the box was cancelled (the
+/// result is then empty).
+QString inputText(const QString &title, const QString &prompt, const QString &value = QString(), bool *ok = nullptr);
+
 /// Replaces the real dialogs (tests). Null handlers restore the real ones.
 struct Handler {
     std::function<int(const Message &)> onMessage;
     std::function<QString(const FileRequest &)> onFile;
+    /// Returns the typed text, or a null QString for Cancel.
+    std::function<QString(const InputRequest &)> onInput;
 };
 void setHandler(const Handler &handler);
 void clearHandler();

@@ -10,7 +10,13 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringMatcher>
+#include <QThread>
 #include <algorithm>
+#include <thread>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <numeric>
 
 namespace {
@@ -20,6 +26,134 @@ QString foldKey(const QString &key) { return key.toCaseFolded(); }
 bool isNumberType(RowStore::Type t) { return t == RowStore::Type::Integer || t == RowStore::Type::Float; }
 
 bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == RowStore::Type::DateTime; }
+
+// The common date forms of a grid cell straight from the stored text
+// ("yyyy-mm-dd[ hh:mm:ss]"), as GridFormat writes them: "dd.mm.yyyy" and
+// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form), into `buf` (19 bytes).
+// False for any other pattern or text, which then goes through GridFormat.
+bool quickDateBytes(QByteArrayView t, RowStore::Type type, const QString &pattern, char *buf, int *length)
+{
+    static const QString dateOnly = QStringLiteral("dd.mm.yyyy");
+    static const QString withTime = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    bool time;
+    if (pattern == dateOnly)
+        time = false;
+    else if (pattern == withTime || (pattern.isEmpty() && type == RowStore::Type::DateTime))
+        time = true;
+    else if (pattern.isEmpty() && type == RowStore::Type::Date)
+        time = false;
+    else
+        return false;
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (time && (t.size() < 19 || t[10] != ' ')))
+        return false;
+    auto num = [&t](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 1900 || !QDate::isValid(y, m, d))
+        return false;
+    if (time && (num(11, 2) < 0 || num(14, 2) < 0 || num(17, 2) < 0 || t[13] != ':' || t[16] != ':'))
+        return false;
+    const char *p = t.data();
+    const char parts[] = {p[8], p[9], '.', p[5], p[6], '.', p[0], p[1], p[2], p[3]};
+    std::memcpy(buf, parts, 10);
+    int n = 10;
+    if (time) {
+        buf[n++] = ' ';
+        std::memcpy(buf + n, p + 11, 8);
+        n += 8;
+    }
+    *length = n;
+    return true;
+}
+
+bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
+{
+    char buf[19];
+    int n = 0;
+    if (!quickDateBytes(t, type, pattern, buf, &n))
+        return false;
+    *out = QString::fromLatin1(buf, n);
+    return true;
+}
+
+// A stored date or date-time ("yyyy-mm-dd[ hh:mm:ss[.fff]]") as milliseconds
+// from a fixed day, exact in a double; NaN when it is no date.
+double dateSortKey(QByteArrayView t)
+{
+    auto num = [&t](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (i >= t.size() || t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return qQNaN();
+    int y = num(0, 4);
+    const int m = num(5, 2), d = num(8, 2);
+    if (y <= 0 || m <= 0 || d <= 0)
+        return qQNaN();
+    // Days from civil (proleptic Gregorian).
+    y -= m <= 2;
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 days = qint64(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    qint64 ms = 0;
+    if (t.size() >= 19) {
+        const int h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+        if (h >= 0 && mi >= 0 && sec >= 0)
+            ms = ((qint64(h) * 60 + mi) * 60 + sec) * 1000;
+        if (t.size() >= 21 && t[19] == '.') {
+            int frac = 0, digits = 0;
+            for (int i = 20; i < t.size() && digits < 3 && t[i] >= '0' && t[i] <= '9'; ++i, ++digits)
+                frac = frac * 10 + (t[i] - '0');
+            for (; digits < 3; ++digits)
+                frac *= 10;
+            ms += frac;
+        }
+    }
+    return double(days * 86400000 + ms);
+}
+
+// Case folding of the filter row on UTF-8 bytes, for the characters of
+// Icelandic and other Latin-1 text: ASCII letters and U+00C0..U+00DE are
+// folded as QString folds them. Anything else (other scripts, the micro
+// sign) is left to the QString path.
+bool foldLatin1(QByteArrayView in, std::string &out)
+{
+    out.resize(size_t(in.size())); // folding never lengthens the text
+    char *o = out.data();
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(in.data());
+    const unsigned char *const end = p + in.size();
+    while (p < end) {
+        const unsigned char b = *p++;
+        if (b < 0x80) {
+            *o++ = char(unsigned(b - 'A') < 26u ? b + 32 : b);
+            continue;
+        }
+        if ((b != 0xC2 && b != 0xC3) || p >= end)
+            return false;
+        unsigned char c = *p++;
+        if (b == 0xC2 && c == 0xB5)
+            return false;
+        if (b == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97)
+            c += 0x20;
+        *o++ = char(b);
+        *o++ = char(c);
+    }
+    out.resize(size_t(o - out.data()));
+    return true;
+}
 
 QString formatValue(const QVariant &v, RowStore::Type type, const QString &format)
 {
@@ -192,9 +326,14 @@ QString GridModel::displayText(int row, int column) const
     case RowStore::Type::Float:
         return GridFormat::number(RowStore::parseNumber(r), c.displayFormat);
     case RowStore::Type::Date:
-        return GridFormat::date(RowStore::parseDate(r), c.displayFormat);
-    case RowStore::Type::DateTime:
+    case RowStore::Type::DateTime: {
+        QString quick;
+        if (quickDateText(r, m_rows->column(s).type, c.displayFormat, &quick))
+            return quick;
+        if (m_rows->column(s).type == RowStore::Type::Date)
+            return GridFormat::date(RowStore::parseDate(r), c.displayFormat);
         return GridFormat::dateTime(RowStore::parseDateTime(r), c.displayFormat);
+    }
     default:
         return QString::fromUtf8(r);
     }
@@ -417,8 +556,17 @@ const GridProxy::KeyColumn &GridProxy::keyColumn(int column) const
             k->null[r] = m_model->isNull(r, column);
             k->numbers[r] = k->null[r] ? 0.0 : m_model->number(r, column);
         }
-    } else if (field && (isDateType(type) || type == RowStore::Type::Time)) {
-        // ISO text sorts as the dates do.
+    } else if (field && isDateType(type)) {
+        // Milliseconds from the stored text, no date object per row.
+        k->kind = KeyColumn::Number;
+        k->numbers.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            const double key = rows.isNull(r, s) ? qQNaN() : dateSortKey(rows.raw(r, s));
+            k->null[r] = qIsNaN(key);
+            k->numbers[r] = k->null[r] ? 0.0 : key;
+        }
+    } else if (field && type == RowStore::Type::Time) {
+        // ISO text sorts as the times do.
         k->kind = KeyColumn::Bytes;
         k->bytes.resize(size_t(n));
         for (int r = 0; r < n; ++r) {
@@ -483,7 +631,35 @@ void GridProxy::sortAll()
     for (const auto &s : m_sortKeys)
         if (!m_groupColumns.contains(s.column))
             keys.push_back({&keyColumn(s.column), s.order == Qt::DescendingOrder});
-    m_sortedAll.resize(size_t(m_model->rows().rowCount()));
+    const int n = m_model->rows().rowCount();
+    if (keys.size() == 1) {
+        // Lists mostly come sorted by the server already: keep that order, or
+        // turn it round (runs of equal keys stay in their order), without
+        // sorting.
+        const KeyColumn &k = *keys.front().keys;
+        bool ascending = true, descending = true;
+        for (int r = 1; r < n && (ascending || descending); ++r) {
+            const int c = k.compare(r - 1, r);
+            ascending = ascending && c <= 0;
+            descending = descending && c >= 0;
+        }
+        if (keys.front().descending ? descending : ascending)
+            return; // store order
+        if (keys.front().descending ? ascending : descending) {
+            m_sortedAll.reserve(size_t(n));
+            int runEnd = n;
+            while (runEnd > 0) {
+                int runStart = runEnd - 1;
+                while (runStart > 0 && k.compare(runStart - 1, runStart) == 0)
+                    --runStart;
+                for (int r = runStart; r < runEnd; ++r)
+                    m_sortedAll.push_back(r);
+                runEnd = runStart;
+            }
+            return;
+        }
+    }
+    m_sortedAll.resize(size_t(n));
     std::iota(m_sortedAll.begin(), m_sortedAll.end(), 0);
     std::stable_sort(m_sortedAll.begin(), m_sortedAll.end(), [&keys](int a, int b) {
         for (const Key &k : keys) {
@@ -498,59 +674,166 @@ void GridProxy::sortAll()
 void GridProxy::filterRows()
 {
     const int n = m_model->rows().rowCount();
+    const RowStore &store = m_model->rows();
     m_ordered.clear();
+    // How a condition is tested on a row, fastest first:
+    //  - Bytes: a text field, matched on its stored UTF-8 bytes folded in
+    //    place (no QString per row);
+    //  - DateBytes: a date field in a common form, its shown text written
+    //    from the stored text into a buffer;
+    //  - Memo: a field or look-up whose shown text depends on the stored
+    //    bytes alone (numbers, look-up keys), tested once per distinct value;
+    //  - Shown: the shown text of each row (computed columns, patterns).
+    enum class Path { Bytes, DateBytes, Memo, Shown };
     struct Condition {
         int column;
         bool pattern;
         QStringMatcher matcher;
         QRegularExpression re;
         bool alsoRaw;
+        Path path = Path::Shown;
+        int storeColumn = -1;
+        std::string needle; // folded, for Bytes and DateBytes
+        std::unordered_map<std::string_view, bool> memo;
+        int nullResult = -1; // -1 unknown, else the result for a NULL cell
     };
-    std::vector<Condition> conditions;
-    for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
-        if (it.value().isEmpty() || !m_model->column(it.key()).filterable)
-            continue;
-        Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
-        if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
-            QString re;
-            for (const QChar ch : it.value())
-                re += ch == QLatin1Char('%') ? QStringLiteral(".*")
-                    : ch == QLatin1Char('_') ? QStringLiteral(".")
-                                             : QRegularExpression::escape(QString(ch));
-            c.pattern = true;
-            c.re = QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Each thread builds its own conditions (a regular expression or a memo
+    // is not shared between threads).
+    bool threadSafe = true;
+    auto makeConditions = [&] {
+        std::vector<Condition> conditions;
+        for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
+            const GridColumn &column = m_model->column(it.key());
+            if (it.value().isEmpty() || !column.filterable)
+                continue;
+            Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
+            if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
+                QString re;
+                for (const QChar ch : it.value())
+                    re += ch == QLatin1Char('%') ? QStringLiteral(".*")
+                        : ch == QLatin1Char('_') ? QStringLiteral(".")
+                                                 : QRegularExpression::escape(QString(ch));
+                c.pattern = true;
+                c.re = QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption
+                                                                                      | QRegularExpression::DotMatchesEverythingOption);
+            }
+            const RowStore::Type type = m_model->valueType(it.key());
+            // Numbers and dates also match their stored form ("1234" finds "1.234").
+            c.alsoRaw = column.kind == GridColumn::Kind::Field && type != RowStore::Type::Text;
+            c.storeColumn = m_model->storeColumn(it.key());
+            if (c.storeColumn >= 0 && !column.textOf) {
+                const QByteArray needle = it.value().toUtf8();
+                QString probe;
+                const bool field = column.kind == GridColumn::Kind::Field && !column.checkBox && !c.pattern;
+                if (field && type == RowStore::Type::Text && foldLatin1(needle, c.needle))
+                    c.path = Path::Bytes;
+                else if (field && isDateType(type) && quickDateText("2000-01-01 00:00:00", type, column.displayFormat, &probe)
+                         && foldLatin1(needle, c.needle))
+                    c.path = Path::DateBytes;
+                else if (column.kind == GridColumn::Kind::Field || column.kind == GridColumn::Kind::Lookup)
+                    c.path = Path::Memo;
+            }
+            // Computed columns and shown-text functions belong to the screen:
+            // they are called on this thread only.
+            if (column.kind == GridColumn::Kind::Calculated || column.textOf)
+                threadSafe = false;
+            conditions.push_back(std::move(c));
         }
-        // Numbers and dates also match their stored form ("1234" finds "1.234").
-        c.alsoRaw = m_model->column(it.key()).kind == GridColumn::Kind::Field
-            && m_model->valueType(it.key()) != RowStore::Type::Text;
-        conditions.push_back(std::move(c));
-    }
+        return conditions;
+    };
+    std::vector<Condition> conditions = makeConditions();
     auto rowAt = [this](int i) { return m_sortedAll.empty() ? i : m_sortedAll[size_t(i)]; };
     if (conditions.empty()) {
         m_ordered.resize(size_t(n));
         for (int i = 0; i < n; ++i)
             m_ordered[size_t(i)] = rowAt(i);
     } else {
-        auto matches = [](const Condition &c, const QString &s) {
-            return c.pattern ? c.re.match(s).hasMatch() : c.matcher.indexIn(s) >= 0;
+        auto shownMatches = [this](const Condition &c, int row) {
+            auto matches = [&c](const QString &s) { return c.pattern ? c.re.match(s).hasMatch() : c.matcher.indexIn(s) >= 0; };
+            if (matches(m_model->displayText(row, c.column)))
+                return true;
+            return c.alsoRaw && matches(QString::fromUtf8(m_model->raw(row, c.column)));
         };
-        for (int i = 0; i < n; ++i) {
-            const int row = rowAt(i);
-            bool ok = true;
-            for (const Condition &c : conditions) {
-                if (matches(c, m_model->displayText(row, c.column)))
-                    continue;
-                if (c.alsoRaw) {
-                    const QByteArrayView r = m_model->raw(row, c.column);
-                    if (matches(c, QString::fromUtf8(r)))
-                        continue;
+        // Distinct values remembered per filter; a column of (nearly) all
+        // distinct values stops remembering and tests each row.
+        constexpr size_t MemoLimit = 100000;
+        auto rowMatches = [&](Condition &c, int row, std::string &folded) {
+            switch (c.path) {
+            case Path::Bytes:
+                if (!foldLatin1(store.raw(row, c.storeColumn), folded))
+                    return shownMatches(c, row);
+                return folded.find(c.needle) != std::string::npos;
+            case Path::DateBytes: {
+                if (store.isNull(row, c.storeColumn))
+                    return false; // shown empty; the needle is not
+                const QByteArrayView raw = store.raw(row, c.storeColumn);
+                char shown[19];
+                int length = 0;
+                if (!quickDateBytes(raw, m_model->valueType(c.column), m_model->column(c.column).displayFormat, shown, &length))
+                    return shownMatches(c, row);
+                if (std::string_view(shown, size_t(length)).find(c.needle) != std::string_view::npos)
+                    return true;
+                return std::string_view(raw.data(), size_t(raw.size())).find(c.needle) != std::string_view::npos;
+            }
+            case Path::Memo: {
+                if (store.isNull(row, c.storeColumn)) {
+                    if (c.nullResult < 0)
+                        c.nullResult = shownMatches(c, row) ? 1 : 0;
+                    return c.nullResult == 1;
                 }
-                ok = false;
+                const QByteArrayView raw = store.raw(row, c.storeColumn);
+                const std::string_view key(raw.data(), size_t(raw.size()));
+                const auto found = c.memo.find(key);
+                if (found != c.memo.end())
+                    return found->second;
+                const bool result = shownMatches(c, row);
+                if (c.memo.size() < MemoLimit)
+                    c.memo.emplace(key, result);
+                return result;
+            }
+            case Path::Shown:
                 break;
             }
-            if (ok)
-                m_ordered.push_back(row);
+            return shownMatches(c, row);
+        };
+        auto scan = [&](std::vector<Condition> &conds, int begin, int end, std::vector<int> &out) {
+            std::string folded;
+            for (int i = begin; i < end; ++i) {
+                const int row = rowAt(i);
+                bool ok = true;
+                for (Condition &c : conds) {
+                    if (!rowMatches(c, row, folded)) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (ok)
+                    out.push_back(row);
+            }
+        };
+        // Large lists are scanned in parts on several cores; the parts are
+        // joined in order.
+        const int parts = threadSafe && n >= 50000 ? qBound(1, QThread::idealThreadCount(), 4) : 1;
+        if (parts == 1) {
+            scan(conditions, 0, n, m_ordered);
+        } else {
+            std::vector<std::vector<int>> found{size_t(parts)};
+            std::vector<std::vector<Condition>> own{size_t(parts)};
+            for (int p = 1; p < parts; ++p)
+                own[size_t(p)] = makeConditions();
+            own[0] = std::move(conditions);
+            std::vector<std::thread> threads;
+            for (int p = 1; p < parts; ++p)
+                threads.emplace_back([&, p] { scan(own[size_t(p)], int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts), found[size_t(p)]); });
+            scan(own[0], 0, int(qint64(n) / parts), found[0]);
+            for (std::thread &t : threads)
+                t.join();
+            size_t total = 0;
+            for (const auto &f : found)
+                total += f.size();
+            m_ordered.reserve(total);
+            for (const auto &f : found)
+                m_ordered.insert(m_ordered.end(), f.begin(), f.end());
         }
     }
     m_footerValues.clear();
@@ -637,17 +920,17 @@ void GridProxy::buildVisible()
     m_groups.clear();
     m_visible.clear();
     m_proxyOfSource.clear();
-    if (m_groupColumns.isEmpty())
-        m_visible = m_ordered;
-    else
+    // Without groups the view's rows are the ordered rows themselves.
+    m_visibleIsOrdered = m_groupColumns.isEmpty();
+    if (!m_visibleIsOrdered)
         collectGroups(0, 0, int(m_ordered.size()), QString(), true, m_visible, m_groups);
 }
 
 int GridProxy::sourceRow(int proxyRow) const
 {
-    if (proxyRow < 0 || size_t(proxyRow) >= m_visible.size())
+    if (proxyRow < 0 || size_t(proxyRow) >= visible().size())
         return -1;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? -1 : v;
 }
 
@@ -655,7 +938,7 @@ int GridProxy::groupLevel(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return -1;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].level : -1;
 }
 
@@ -663,7 +946,7 @@ QString GridProxy::groupText(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return QString();
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? m_groups[size_t(-v - 1)].text : QString();
 }
 
@@ -671,7 +954,7 @@ bool GridProxy::isCollapsed(int proxyRow) const
 {
     if (!isGroupRow(proxyRow))
         return false;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 && m_collapsed.contains(m_groups[size_t(-v - 1)].path);
 }
 
@@ -679,7 +962,7 @@ void GridProxy::setCollapsed(int proxyRow, bool collapsed)
 {
     if (!isGroupRow(proxyRow))
         return;
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     if (v >= 0)
         return;
     const QString path = m_groups[size_t(-v - 1)].path;
@@ -761,7 +1044,7 @@ QString GridProxy::summaryText(const GridSummary &s, const QVariant &v) const
 
 QString GridProxy::groupSummaryText(int proxyRow, int column) const
 {
-    const int v = m_visible[size_t(proxyRow)];
+    const int v = visible()[size_t(proxyRow)];
     return v < 0 ? groupSummaryText(m_groups[size_t(-v - 1)], column) : QString();
 }
 
@@ -784,7 +1067,7 @@ QModelIndex GridProxy::index(int row, int column, const QModelIndex &parent) con
 QModelIndex GridProxy::parent(const QModelIndex &) const { return QModelIndex(); }
 int GridProxy::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_visible.size()) + (m_newItemRow ? 1 : 0);
+    return parent.isValid() ? 0 : int(visible().size()) + (m_newItemRow ? 1 : 0);
 }
 
 void GridProxy::setNewItemRow(bool on)
@@ -809,11 +1092,16 @@ QModelIndex GridProxy::mapFromSource(const QModelIndex &sourceIndex) const
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
+    // Every row in store order (no sort, filter or groups): row for row.
+    if (m_visibleIsOrdered && m_sortedAll.empty() && int(m_ordered.size()) == m_model->rows().rowCount()) {
+        const int r = sourceIndex.row();
+        return r >= 0 && r < int(m_ordered.size()) ? index(r, sourceIndex.column()) : QModelIndex();
+    }
     if (m_proxyOfSource.empty()) {
         m_proxyOfSource.assign(size_t(m_model->rows().rowCount()), -1);
-        for (size_t i = 0; i < m_visible.size(); ++i)
-            if (m_visible[i] >= 0)
-                m_proxyOfSource[size_t(m_visible[i])] = int(i);
+        for (size_t i = 0; i < visible().size(); ++i)
+            if (visible()[i] >= 0)
+                m_proxyOfSource[size_t(visible()[i])] = int(i);
     }
     const int r = sourceIndex.row();
     if (r < 0 || size_t(r) >= m_proxyOfSource.size() || m_proxyOfSource[size_t(r)] < 0)
@@ -835,7 +1123,7 @@ QVariant GridProxy::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     }
-    const int v = m_visible[size_t(index.row())];
+    const int v = visible()[size_t(index.row())];
     if (v >= 0)
         return role == GroupRowRole ? QVariant(false) : m_model->data(m_model->index(v, index.column()), role);
     const Group &g = m_groups[size_t(-v - 1)];

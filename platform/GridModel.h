@@ -172,7 +172,7 @@ public:
     // Rows.
     bool isGroupRow(int proxyRow) const
     {
-        return proxyRow >= 0 && size_t(proxyRow) < m_visible.size() && m_visible[size_t(proxyRow)] < 0;
+        return proxyRow >= 0 && size_t(proxyRow) < visible().size() && visible()[size_t(proxyRow)] < 0;
     }
     int sourceRow(int proxyRow) const;
     int groupLevel(int proxyRow) const;
@@ -183,7 +183,7 @@ public:
     /// Data rows that pass the filter, in the view's order (groups expanded).
     const std::vector<int> &orderedRows() const { return m_ordered; }
     /// Rows of the view: source rows and, for group rows, -(group + 1).
-    const std::vector<int> &visibleRows() const { return m_visible; }
+    const std::vector<int> &visibleRows() const { return visible(); }
     /// Summary text of a group row for a column ("" when it has none).
     QString groupSummaryText(int proxyRow, int column) const;
 
@@ -222,9 +222,9 @@ public:
     /// An empty row after the last one, where the user enters a new row.
     void setNewItemRow(bool on);
     bool hasNewItemRow() const { return m_newItemRow; }
-    bool isNewItemRow(int proxyRow) const { return m_newItemRow && proxyRow == int(m_visible.size()); }
+    bool isNewItemRow(int proxyRow) const { return m_newItemRow && proxyRow == int(visible().size()); }
     /// The view row of the new-item row (-1 when there is none).
-    int newItemProxyRow() const { return m_newItemRow ? int(m_visible.size()) : -1; }
+    int newItemProxyRow() const { return m_newItemRow ? int(visible().size()) : -1; }
 
 signals:
     /// The rows that pass (or their order) changed; summaries are new.
@@ -261,7 +261,11 @@ private:
 
     std::vector<int> m_sortedAll; // all source rows in view order (empty: store order)
     std::vector<int> m_ordered;   // rows passing the filter, in view order
-    std::vector<int> m_visible;   // view rows: source row or -(group + 1)
+    std::vector<int> m_visible;   // with groups, the view rows: source row or -(group + 1)
+    /// The view's rows: without groups the ordered rows themselves (a list of
+    /// a million rows is not held twice).
+    const std::vector<int> &visible() const { return m_visibleIsOrdered ? m_ordered : m_visible; }
+    bool m_visibleIsOrdered = true; // as last built (the group columns may change first)
     std::vector<Group> m_groups;
     QVector<QVariant> m_footerValues;
     mutable std::vector<int> m_proxyOfSource; // built on demand

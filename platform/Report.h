@@ -402,6 +402,12 @@ public:
     /// Writes a PDF file. Throws std::runtime_error naming the file when it
     /// cannot be written; a failed write leaves no partial file behind.
     void toPdf(const QString &fileName) const;
+    /// Writes the PDF onto an open device (a batch's temporary file). Throws
+    /// std::runtime_error when painting cannot start.
+    void toPdf(QIODevice &device) const;
+    /// Gives every text its own font data, so the document can be drawn on
+    /// another thread while the report form goes on with the same fonts.
+    void detachFonts();
     /// The print preview (modal): maximised, fitted, printing and saving PDF.
     void preview(QWidget *parent = nullptr) const;
 

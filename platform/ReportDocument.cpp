@@ -148,6 +148,36 @@ void ReportDocument::renderPage(QPainter &painter, int index) const
     painter.restore();
 }
 
+void ReportDocument::toPdf(QIODevice &device) const
+{
+    QPdfWriter writer(&device);
+    writer.setTitle(m_title);
+    writer.setCreator(QStringLiteral("ZuziduZovozi"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error("the PDF writer could not start");
+    // begin() opens the first page, so a report without pages gives one blank page.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        renderPage(painter, i);
+    }
+    painter.end();
+}
+
+void ReportDocument::detachFonts()
+{
+    for (ReportPage &page : m_pages)
+        for (ReportItem &item : page.items)
+            if (item.kind == ReportItem::Text) {
+                QFont own;
+                own.fromString(item.font.toString());
+                item.font = own;
+            }
+}
+
 void ReportDocument::toPdf(const QString &fileName) const
 {
     QSaveFile file(fileName);
@@ -156,23 +186,10 @@ void ReportDocument::toPdf(const QString &fileName) const
     if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw pdfError(fileName, fileName.isEmpty() ? QStringLiteral("no file name") : file.errorString());
     CheckedOutput output(file);
-    {
-        QPdfWriter writer(&output);
-        writer.setTitle(m_title);
-        writer.setCreator(QStringLiteral("ZuziduZovozi"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw pdfError(fileName, QStringLiteral("the PDF writer could not start"));
-        // begin() opens the first page, so a report without pages gives one blank page.
-        for (int i = 0; i < m_pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            renderPage(painter, i);
-        }
-        painter.end();
+    try {
+        toPdf(output);
+    } catch (const std::runtime_error &e) {
+        throw pdfError(fileName, QString::fromStdString(e.what()));
     }
     if (!output.finish() || file.error() != QFileDevice::NoError) {
         const QString cause = !output.cause().isEmpty() ? output.cause() : FileError::cause(file, errno);

@@ -4,7 +4,9 @@
 
 #include <QTime>
 #include <charconv>
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -77,8 +79,50 @@ RowStore::Type RowStore::typeOf(QMetaType::Type type)
 
 void RowStore::reserveRows(int rows)
 {
-    m_rowStart.reserve(size_t(rows) + 1);
-    m_cellEnd.reserve(size_t(rows) * m_columns.size());
+    m_rowStart.reserve(size_t(std::max(rows, 0)));
+}
+
+const unsigned char *RowStore::skip(const unsigned char *p)
+{
+    const unsigned char *data;
+    const size_t n = payload(p, &data);
+    return data + n;
+}
+
+size_t RowStore::payload(const unsigned char *p, const unsigned char **data)
+{
+    const unsigned char b = *p;
+    if (b < NullMark) {
+        *data = p + 1;
+        return b;
+    }
+    if (b == NullMark) {
+        *data = p + 1;
+        return 0;
+    }
+    const int width = b == Length16 ? 2 : b == Length24 ? 3 : 8;
+    quint64 n = 0;
+    for (int i = width - 1; i >= 0; --i)
+        n = (n << 8) | p[1 + i];
+    *data = p + 1 + width;
+    return size_t(n);
+}
+
+char *RowStore::room(size_t bytes)
+{
+    // A row never spans two blocks, so a cell is one run of bytes; a row
+    // longer than a block gets a block of its own.
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+        if (m_blocks.size() >= MaxBlocks)
+            throw std::length_error("The list is too large to hold (over 4 GB of text)");
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(bytes, BlockBytes));
+    }
+    std::vector<char> &block = m_blocks.back();
+    const size_t at = block.size(); // below BlockBytes: a longer row starts a block of its own
+    block.resize(at + bytes);
+    m_rowStart.push_back(quint32((m_blocks.size() - 1) << OffsetBits) | quint32(at));
+    return block.data() + at;
 }
 
 void RowStore::appendRaw(const char *const *cells, const unsigned long *lengths)
@@ -93,26 +137,31 @@ void RowStore::appendRaw(const char *const *cells, const unsigned long *lengths)
     auto present = [&](int i) {
         return cells[i] && !(m_dateColumn[i] && lengths[i] >= 10 && std::memcmp(cells[i], "0000-00-00", 10) == 0);
     };
+    auto prefixBytes = [](unsigned long len) { return len < NullMark ? 1 : len <= 0xFFFF ? 3 : len <= 0xFFFFFF ? 4 : 9; };
     size_t total = 0;
     for (int i = 0; i < n; ++i)
-        if (present(i))
-            total += lengths[i];
-    const size_t start = m_bytes.size();
-    if (m_bytes.capacity() < start + total)
-        m_bytes.reserve(std::max(start + total, m_bytes.capacity() + m_bytes.capacity() / 2 + 4096));
-    m_bytes.resize(start + total);
-    char *out = m_bytes.data() + start;
-    quint32 end = 0;
+        total += present(i) ? prefixBytes(lengths[i]) + lengths[i] : 1;
+    unsigned char *out = reinterpret_cast<unsigned char *>(room(total));
     for (int i = 0; i < n; ++i) {
-        if (present(i)) {
-            std::memcpy(out + end, cells[i], lengths[i]);
-            end += quint32(lengths[i]);
-            m_cellEnd.push_back(end);
-        } else {
-            m_cellEnd.push_back(end | NullBit);
+        if (!present(i)) {
+            *out++ = NullMark;
+            continue;
         }
+        const unsigned long len = lengths[i];
+        if (len < NullMark) {
+            *out++ = static_cast<unsigned char>(len);
+        } else {
+            const int width = len <= 0xFFFF ? 2 : len <= 0xFFFFFF ? 3 : 8;
+            *out++ = width == 2 ? Length16 : width == 3 ? Length24 : Length64;
+            quint64 v = len;
+            for (int k = 0; k < width; ++k, v >>= 8)
+                *out++ = static_cast<unsigned char>(v & 0xFF);
+        }
+        if (len)
+            std::memcpy(out, cells[i], len);
+        out += len;
+        m_textBytes += qint64(len);
     }
-    m_rowStart.push_back(start + total);
 }
 
 void RowStore::appendRow(const QVector<QVariant> &values)
@@ -135,22 +184,36 @@ void RowStore::appendRow(const QVector<QVariant> &values)
     appendRaw(cells.data(), lengths.data());
 }
 
+void RowStore::appendRowOf(const RowStore &other, int row)
+{
+    const int n = m_columns.size();
+    std::vector<const char *> cells(size_t(n), nullptr);
+    std::vector<unsigned long> lengths(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (other.isNull(row, i))
+            continue;
+        const QByteArrayView r = other.raw(row, i);
+        cells[size_t(i)] = r.data();
+        lengths[size_t(i)] = static_cast<unsigned long>(r.size());
+    }
+    appendRaw(cells.data(), lengths.data());
+}
+
 void RowStore::clearRows()
 {
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
-    m_rowStart.assign(1, 0);
-    m_cellEnd.clear();
-    m_cellEnd.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_rowStart.clear();
+    m_rowStart.shrink_to_fit();
+    m_textBytes = 0;
 }
 
 QByteArrayView RowStore::raw(int row, int column) const
 {
-    const quint32 e = cellEnd(row, column);
-    if (e & NullBit)
-        return {};
-    const quint32 s = cellStart(row, column);
-    return QByteArrayView(m_bytes.data() + m_rowStart[row] + s, qsizetype(e - s));
+    const unsigned char *p = cell(row, column);
+    const unsigned char *data;
+    const size_t n = payload(p, &data);
+    return QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(n));
 }
 
 QString RowStore::text(int row, int column) const
@@ -265,8 +328,10 @@ QVariant RowStore::value(int row, const QString &column) const
 
 qint64 RowStore::memoryBytes() const
 {
-    return qint64(m_bytes.capacity()) + qint64(m_rowStart.capacity() * sizeof(quint64))
-        + qint64(m_cellEnd.capacity() * sizeof(quint32));
+    qint64 bytes = qint64(m_rowStart.capacity() * sizeof(quint32));
+    for (const auto &b : m_blocks)
+        bytes += qint64(b.capacity());
+    return bytes;
 }
 
 QByteArray RowStore::textForm(const QVariant &v, Type type)

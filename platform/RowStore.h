@@ -1,9 +1,12 @@
 #pragma once
-// Rows of a result held compactly for grids: the bytes of every cell in one
-// buffer, row after row, in the text form the server sends (numbers as
-// digits, dates as "yyyy-mm-dd hh:mm:ss", text as UTF-8). Values are turned
-// into numbers, dates or QStrings only when someone asks for them, so a list
-// of 100,000 rows of 40 columns costs little more than its text.
+// Rows of a result held compactly for grids: the bytes of every cell, row
+// after row, in the text form the server sends (numbers as digits, dates as
+// "yyyy-mm-dd hh:mm:ss", text as UTF-8), each cell led by its length as the
+// client protocol writes it (one byte below 251). Values are turned into
+// numbers, dates or QStrings only when someone asks for them, so a list of a
+// million rows of 40 columns costs little more than its text: the rows lie
+// in blocks of a few megabytes that are filled and never moved, and the only
+// index is one offset per row.
 //
 // Column names are matched without regard to case. NULL is kept apart from
 // the empty text; the zero date "0000-00-00" is kept as NULL. The store only grows; a grid takes a finished store.
@@ -45,8 +48,9 @@ public:
     static Type typeOf(QMetaType::Type type);
 
     // Rows.
-    int rowCount() const { return int(m_rowStart.size()) - 1; }
+    int rowCount() const { return int(m_rowStart.size()); }
     bool isEmpty() const { return rowCount() == 0; }
+    /// Sizes the row index once when the row count is known beforehand.
     void reserveRows(int rows);
     /// Appends one row from the client library's form: a pointer per column
     /// (nullptr for NULL) and the byte length of each.
@@ -54,10 +58,12 @@ public:
     /// Appends one row of values (missing values are NULL); each value is kept
     /// in the text form of its column's type.
     void appendRow(const QVector<QVariant> &values);
+    /// Appends a copy of row `row` of `other`, whose columns are these.
+    void appendRowOf(const RowStore &other, int row);
     void clearRows();
 
     // Cells.
-    bool isNull(int row, int column) const { return cellEnd(row, column) & NullBit; }
+    bool isNull(int row, int column) const { return *cell(row, column) == NullMark; }
     /// The stored bytes of a cell (empty for NULL).
     QByteArrayView raw(int row, int column) const;
     /// Text of the cell as stored (UTF-8 decoded); "" for NULL.
@@ -72,8 +78,10 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &column) const;
 
-    /// Bytes held (buffer and index), for the benchmark and for sizing.
+    /// Bytes held (blocks and index), for the benchmark and for sizing.
     qint64 memoryBytes() const;
+    /// The bytes of all cells' text (what the server sent), for the benchmark.
+    qint64 textBytes() const { return m_textBytes; }
 
     /// A store with the fields and rows of a DataSet.
     static RowStore fromDataSet(const DataSet &dataSet);
@@ -88,16 +96,33 @@ public:
     static QDateTime parseDateTime(QByteArrayView text);
 
 private:
-    static constexpr quint32 NullBit = 0x80000000u;
-    quint32 cellEnd(int row, int column) const { return m_cellEnd[size_t(row) * m_columns.size() + column]; }
-    quint32 cellStart(int row, int column) const
+    // Length prefixes of a cell: below 251 the length itself; NullMark for
+    // NULL; Length16, Length24 and Length64 lead a length of 2, 3 or 8
+    // bytes (little endian).
+    static constexpr unsigned char NullMark = 251, Length16 = 252, Length24 = 253, Length64 = 254;
+    // A row's place is its block and its offset in the block in 32 bits:
+    // 512 blocks of 8 MB (4 GB, far more than a list on screen holds).
+    static constexpr int OffsetBits = 23;
+    static constexpr size_t BlockBytes = size_t(1) << OffsetBits;
+    static constexpr size_t MaxBlocks = size_t(1) << (32 - OffsetBits);
+
+    /// The length prefix of cell `column` of `row`.
+    const unsigned char *cell(int row, int column) const
     {
-        return column == 0 ? 0 : (cellEnd(row, column - 1) & ~NullBit);
+        const quint32 at = m_rowStart[size_t(row)];
+        const unsigned char *p =
+            reinterpret_cast<const unsigned char *>(m_blocks[size_t(at >> OffsetBits)].data()) + (at & (BlockBytes - 1));
+        for (int i = 0; i < column; ++i)
+            p = *p < NullMark ? p + 1 + *p : skip(p);
+        return p;
     }
+    static const unsigned char *skip(const unsigned char *p);
+    static size_t payload(const unsigned char *p, const unsigned char **data);
+    char *room(size_t bytes);
 
     QVector<Column> m_columns;
-    std::vector<char> m_bytes;            // all cells, row after row
-    std::vector<quint64> m_rowStart{0};   // offset of each row in m_bytes, plus the end
-    std::vector<quint32> m_cellEnd;       // per cell: end within its row; NullBit marks NULL
-    std::vector<quint8> m_dateColumn;     // per column: a date kind (the zero date is kept as NULL)
+    std::vector<std::vector<char>> m_blocks; // filled in order, never moved
+    std::vector<quint32> m_rowStart;         // per row: its block << OffsetBits | offset in the block
+    std::vector<quint8> m_dateColumn;        // per column: a date kind (the zero date is kept as NULL)
+    qint64 m_textBytes = 0;
 };

@@ -3,6 +3,10 @@
 #include "sales/UCustomerInvoiceForm.h"
 #include "sales/U_AccessCard_Access.h"
 #include "sales/U_AccessCardsList.h"
+#include "sales/I_UnpaidInvoices.h"
+#include "sales/U_Analyctics.h"
+#include "sales/U_ExportSalesToExcel.h"
+#include "sales/U_Subscriptions.h"
 #include "sales/UCustomerInvoiceNew.h"
 #include "sales/UEndOfDayReportsList.h"
 #include "sales/UInvoice.h"
@@ -32,5 +36,11 @@ void registerSalesForms()
     ScreenRegistry::add(QStringLiteral("TFEndOfDayReportsList"), [] { return new TFEndOfDayReportsList; });
     ScreenRegistry::add(QStringLiteral("TF_WorkingHoursList"), [] { return new TF_WorkingHoursList; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCardsList"), [] { return new TF_AccessCardsList; });
+    ScreenRegistry::add(QStringLiteral("TF_UnpaidInvoices"), [] { return new TF_UnpaidInvoices; });
+    ScreenRegistry::add(QStringLiteral("TF_Analyctics"), [] { return new TF_Analyctics; });
+    ScreenRegistry::add(QStringLiteral("TF_ExportSalesToExcel"), [] { return new TF_ExportSalesToExcel; });
+    // The saved-filter picker, the new-customer card and the document editor
+    // reach the list through TF_Subscriptions::set...Hook/Screen.
+    ScreenRegistry::add(QStringLiteral("TF_Subscriptions"), [] { return new TF_Subscriptions; });
     ScreenRegistry::add(QStringLiteral("TF_AccessCard_Access"), [] { return new TF_AccessCard_Access; });
 }

@@ -215,12 +215,10 @@ void TFEndOfDayReportsList::Skoasoludagbok1Click()
     const QDateTime date = cxGrid1->value(row, QStringLiteral("date")).toDateTime();
 
     // Filled before it is docked, so showing it does not fetch today's sales.
+    // The journal is filtered on the Z number as if on the client, but the
+    // server is given the number and reads only that report's sales.
     auto journal = std::make_unique<TF_SalesJournal>();
-    journal->GetData(date.addDays(-kJournalDays), date.addDays(kJournalDays));
-    QString quoted = id;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    journal->setFilter(QStringLiteral("islokid='") + quoted + QLatin1Char('\''));
-    journal->setFiltered(true);
+    journal->GetDataOfZ(date.addDays(-kJournalDays), date.addDays(kJournalDays), id);
     Form2->OpenForm(journal.release());
     Form2->cxPageControl1->setCurrentIndex(Form2->cxPageControl1->count() - 1);
 }

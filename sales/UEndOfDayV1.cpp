@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Format.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -247,17 +248,19 @@ void TEndOfDayV1::loadEndOfDayFromDates(const QDateTime &fromDate, const QDateTi
     s.exec();
     const Totals t = s.next() ? Totals::of(s) : Totals{};
 
-    auto counted = [this, &from, &after](int paymentType) -> qint64 {
-        SqlQuery p(_dbConnection, QStringLiteral("SELECT SUM(g.Greidsla_talid) AS Greidsla_talid "
-                                                 "FROM uppgjor_greidsla g JOIN uppgjor u ON u.id = g.ZNumer "
-                                                 "WHERE u.date >= :fromDate AND u.date < :toDate "
-                                                 "AND g.Greidsla_Tegund = :Tegund"));
-        p.bind(QStringLiteral("fromDate"), from);
-        p.bind(QStringLiteral("toDate"), after);
-        p.bind(QStringLiteral("Tegund"), paymentType);
-        p.exec();
-        return p.next() ? wholeKronur(p.value(0), QStringLiteral("Greidsla_talid")) : 0;
-    };
+    // The counted takings of every payment type in one grouped read (one
+    // join per type costs seconds over years of Z reports).
+    SqlQuery p(_dbConnection, QStringLiteral("SELECT g.Greidsla_Tegund, SUM(g.Greidsla_talid) AS Greidsla_talid "
+                                             "FROM uppgjor_greidsla g JOIN uppgjor u ON u.id = g.ZNumer "
+                                             "WHERE u.date >= :fromDate AND u.date < :toDate "
+                                             "GROUP BY g.Greidsla_Tegund"));
+    p.bind(QStringLiteral("fromDate"), from);
+    p.bind(QStringLiteral("toDate"), after);
+    p.exec();
+    QHash<int, qint64> countedByType;
+    while (p.next())
+        countedByType.insert(p.asInteger(0), wholeKronur(p.value(1), QStringLiteral("Greidsla_talid")));
+    auto counted = [&countedByType](int paymentType) -> qint64 { return countedByType.value(paymentType, 0); };
     QVector<TEndOfDayV1Lines> lines = buildLines(keys, t, counted);
 
     ReportType = tPeriod;

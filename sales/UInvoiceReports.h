@@ -26,10 +26,11 @@ public:
     /// preview (from which the user prints or saves), false prints at once on
     /// the default printer without a preview.
     void ExportInvoiceToPrinter(TCustomerInvoice &CustomerInvoice, bool copy, bool DirectToPrinter);
+    /// Fills the form from the invoice object and lays out its pages (for
+    /// writing many files at once, see PdfBatch).
+    ReportDocument PopulateReport(TCustomerInvoice &CustomerInvoice, bool copy);
 
 private:
-    /// Fills the form from the invoice object and lays out its pages.
-    ReportDocument PopulateReport(TCustomerInvoice &CustomerInvoice, bool copy);
     /// The fill by account-invoice id and its output.
     void PrentaReikning_SMASOLU(const QString &id, bool afrit, bool preview);
 

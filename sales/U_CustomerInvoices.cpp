@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
+#include "platform/PdfBatch.h"
 #include "platform/RowStore.h"
 #include "sales/UInvoice.h"
 #include "sales/UInvoiceReports.h"
@@ -183,12 +184,16 @@ void TF_CustomerInvoices::cxButton3Click()
             present << name;
     if (!present.isEmpty() && !Dialogs::confirm(replaceQuestion(present)))
         return;
+    // Each invoice is loaded and laid out here; the files are drawn and
+    // written on other cores, each complete or absent, in row order.
+    PdfBatch files;
     int written = 0;
     for (int i = 0; i < selected.size(); ++i) {
         auto invoice = loadInvoice(selected[i]);
-        TInvoiceReports(*Form2->LocalDBConnection).ExportInvoiceToPDF(*invoice, true, dir.filePath(names[i]));
+        files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), dir.filePath(names[i]));
         ++written;
     }
+    files.finish(); // throws when a file could not be written: no count then
     Dialogs::information(QString::number(written) + QStringLiteral(" PDF skrár vistaðar"));
 }
 

@@ -17,8 +17,11 @@
 namespace {
 
 // The rows come from the company database's procedure, called with the two
-// bounds of the range (see db/company.sql).
+// bounds of the range (see db/company.sql); the Z-report list's look into the
+// journal gives the Z number to the server as a third argument.
 const char *const kProcedure = "TodaySales";
+const char *const kProcedureOfZ = "TodaySalesOfZ";
+const char *const kZField = "isLokid";
 
 const char *const kMoney = ",0. kr;-,0. kr";
 
@@ -77,23 +80,61 @@ void TF_SalesJournal::GetData(const QDateTime &datefrom, const QDateTime &dateto
 {
     cxDateEdit1->setDate(datefrom.date());
     cxDateEdit2->setDate(dateto.date());
+    fetch(datefrom, dateto, QString());
+    applyFilter();
+    if (cxGrid1->rowCount() > 0)
+        cxGrid1->setFocusedRow(cxGrid1->rowCount() - 1);
+}
 
+void TF_SalesJournal::GetDataOfZ(const QDateTime &datefrom, const QDateTime &dateto, const QString &zNumber)
+{
+    m_rows.reset();
+    m_rowsOfZ.clear();
+    QString quoted = zNumber;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    setFilter(QStringLiteral("islokid='") + quoted + QLatin1Char('\''));
+    m_filtered = true;
+    cxDateEdit1->setDate(datefrom.date());
+    cxDateEdit2->setDate(dateto.date());
+    // Z numbers are whole numbers; anything else is filtered here as before.
+    bool number = false;
+    zNumber.trimmed().toInt(&number);
+    fetch(datefrom, dateto, number ? zNumber.trimmed() : QString());
+    applyFilter();
+    if (cxGrid1->rowCount() > 0)
+        cxGrid1->setFocusedRow(cxGrid1->rowCount() - 1);
+}
+
+void TF_SalesJournal::fetch(const QDateTime &datefrom, const QDateTime &dateto, const QString &zNumber)
+{
     // A failed fetch leaves the grid empty, not showing the last result.
     m_rows.reset();
+    m_rowsOfZ.clear();
     cxGrid1->clearRows();
 
-    SqlQuery q = SqlQuery::callProcedure(*Form2->LocalDBConnection, QLatin1String(kProcedure),
-                                         {{QStringLiteral("datefrom"), datefrom}, {QStringLiteral("dateto"), dateto}});
+    QVector<std::pair<QString, QVariant>> arguments{{QStringLiteral("datefrom"), datefrom},
+                                                   {QStringLiteral("dateto"), dateto}};
+    if (!zNumber.isEmpty())
+        arguments.append({QStringLiteral("zNumber"), zNumber.toInt()});
+    const QLatin1String procedure(zNumber.isEmpty() ? kProcedure : kProcedureOfZ);
+    SqlQuery q = SqlQuery::procedure(*Form2->LocalDBConnection, procedure, arguments);
     auto rows = std::make_shared<RowStore>();
     q.fetchAll(*rows);
     for (const QString &column : requiredColumns())
         if (rows->columnIndex(column) < 0)
             throw std::runtime_error(
-                QStringLiteral("Söludagbók: %1 skilar ekki dálkinum \"%2\".").arg(QLatin1String(kProcedure), column).toStdString());
+                QStringLiteral("Söludagbók: %1 skilar ekki dálkinum \"%2\".").arg(procedure, column).toStdString());
     m_rows = std::move(rows);
-    applyFilter();
-    if (cxGrid1->rowCount() > 0)
-        cxGrid1->setFocusedRow(cxGrid1->rowCount() - 1);
+    m_from = datefrom;
+    m_to = dateto;
+    m_rowsOfZ = zNumber;
+}
+
+void TF_SalesJournal::fetchWholeRange()
+{
+    if (m_rowsOfZ.isEmpty())
+        return;
+    fetch(m_from, m_to, QString());
 }
 
 void TF_SalesJournal::setFilter(const QString &filter)
@@ -105,6 +146,9 @@ void TF_SalesJournal::setFilter(const QString &filter)
     m_filter = filter;
     m_filterField = m.captured(1);
     m_filterValue = m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (!m_rowsOfZ.isEmpty()
+        && !(m_filterField.compare(QLatin1String(kZField), Qt::CaseInsensitive) == 0 && m_filterValue.trimmed() == m_rowsOfZ))
+        fetchWholeRange(); // the rows of one Z report do not hold what the new filter asks for
     if (m_filtered)
         applyFilter();
 }
@@ -112,6 +156,8 @@ void TF_SalesJournal::setFilter(const QString &filter)
 void TF_SalesJournal::setFiltered(bool filtered)
 {
     m_filtered = filtered;
+    if (!filtered)
+        fetchWholeRange();
     applyFilter();
 }
 
@@ -140,15 +186,11 @@ void TF_SalesJournal::applyFilter()
     RowStore passing;
     for (int c = 0; c < m_rows->columnCount(); ++c)
         passing.addColumn(m_rows->column(c).name, m_rows->column(c).type, m_rows->column(c).displayLabel);
-    QVector<QVariant> values(m_rows->columnCount());
     for (int r = 0; r < m_rows->rowCount(); ++r) {
         const bool match = numeric ? (valueIsNumber && !m_rows->isNull(r, column) && m_rows->number(r, column) == number)
                                    : m_rows->text(r, column) == m_filterValue;
-        if (!match)
-            continue;
-        for (int c = 0; c < m_rows->columnCount(); ++c)
-            values[c] = m_rows->value(r, c);
-        passing.appendRow(values);
+        if (match)
+            passing.appendRowOf(*m_rows, r);
     }
     cxGrid1->setRows(std::move(passing));
     cxGrid1->bestFit();

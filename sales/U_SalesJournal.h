@@ -9,7 +9,7 @@
 
 class DataGrid;
 class QDateEdit;
-class QDateTime;
+#include <QDateTime>
 class QPushButton;
 class QShowEvent;
 class RowStore;
@@ -36,6 +36,12 @@ public:
     /// a column the screen needs; the grid is left empty then.
     void GetData(const QDateTime &datefrom, const QDateTime &dateto);
 
+    /// What GetData followed by the filter "islokid='zNumber'" switched on
+    /// shows, with the Z number given to the server (TodaySalesOfZ), so only
+    /// that report's sales are read. Switching the filter off or changing it
+    /// reads the whole range again.
+    void GetDataOfZ(const QDateTime &datefrom, const QDateTime &dateto, const QString &zNumber);
+
     /// A filter on the fetched rows, kept on this side: "field='value'"
     /// (a quote inside the value doubled). Throws std::invalid_argument
     /// for any other form.
@@ -58,8 +64,15 @@ protected:
 private:
     void FormShow();
     void applyFilter();
+    void fetch(const QDateTime &datefrom, const QDateTime &dateto, const QString &zNumber);
+    /// After a fetch of one Z report's sales: every sale of the range again.
+    void fetchWholeRange();
 
     std::shared_ptr<const RowStore> m_rows; // every row fetched
+    // The range of the last fetch, and the Z number it was narrowed to
+    // (empty: every sale of the range).
+    QDateTime m_from, m_to;
+    QString m_rowsOfZ;
     QString m_filter;
     QString m_filterField;
     QString m_filterValue;

@@ -8,7 +8,8 @@ PKGS=(cmake g++ ninja-build make
   mariadb-server-core mariadb-client-core
   xvfb xauth poppler-utils unzip fonts-liberation2
   fonts-dejavu-core  # a proportional sans font: without it the window falls back to a monospace one
-  python3 python3-oauthlib openssl ca-certificates)
+  python3 python3-oauthlib openssl ca-certificates
+  iputils-ping)  # the database check of "Athuga tengingar" runs ping
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

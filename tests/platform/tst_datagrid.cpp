@@ -3,6 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/GridLayoutStore.h"
 #include "platform/IniFile.h"
+#include "platform/RowStore.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <numeric>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -129,6 +132,150 @@ private slots:
         QCOMPARE(g.filteredRowCount(), ids.size());
         g.clearFilter();
         QCOMPARE(g.filteredRowCount(), 4);
+    }
+
+    // The filter's quick paths (folded UTF-8 bytes, one test per distinct
+    // value) find exactly what matching the shown text does, for letters
+    // of many scripts and for values shown in a format.
+    void filterAgreesWithTheShownText_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        for (const char *t : {"þ", "Þ", "ÐÆÖ", "æ", "ß", "µ", "μ", "Ÿ", "ÿ", "ПРИВЕТ", "я", "straße", "ÁRNI", "a", "K"})
+            QTest::newRow(t) << "name" << QString::fromUtf8(t);
+        QTest::newRow("amount") << "price" << "1.2";
+        QTest::newRow("amount stored") << "price" << "12";
+        QTest::newRow("date") << "modified" << "02.2024";
+        QTest::newRow("looked-up") << "VendorName" << "ÖLG";
+    }
+    void filterAgreesWithTheShownText()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        const QStringList names{QStringLiteral("Þórður"), QStringLiteral("þÓRA"), QStringLiteral("ÐÆÖ ehf."),
+                                QStringLiteral("Straße"), QStringLiteral("µ-gram"), QStringLiteral("μ-ГРАММ"),
+                                QStringLiteral("ŸES"), QStringLiteral("ÿes"), QStringLiteral("Привет мир"),
+                                QStringLiteral("ЯБЛОКО"), QStringLiteral("Árni Kári"), QString()};
+        DataSet ds = items();
+        ds.clearRows();
+        for (int i = 0; i < 400; ++i)
+            ds.appendRow({QString::number(2000 + i), i % 13 == 12 ? QVariant() : QVariant(names[i % 12]),
+                          i % 3 ? QStringLiteral("V2") : QStringLiteral("v1"), 1000.0 + i * 7.5, i,
+                          QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime(i % 24, 0)), i % 2});
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(ds);
+        QStringList expected;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (g.displayText(r, column).contains(text, Qt::CaseInsensitive)
+                || (column != QLatin1String("name") && column != QLatin1String("VendorName")
+                    && g.rows().text(r, g.rows().columnIndex(column)).contains(text, Qt::CaseInsensitive)))
+                expected << g.displayText(r, QStringLiteral("id"));
+        g.setFilterText(column, text);
+        QCOMPARE(shownIds(g), expected);
+    }
+
+    // A large list is filtered in parts on several cores: the rows found and
+    // their order are those of testing every row's shown text.
+    void filterOfALargeListInParts_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("name") << "name" << "ÞÓR";
+        QTest::newRow("date") << "modified" << "03.2024 1";
+        QTest::newRow("amount") << "price" << "1.23";
+        QTest::newRow("looked-up") << "VendorName" << "innnes";
+        QTest::newRow("pattern") << "name" << "%ur 1_";
+    }
+    void filterOfALargeListInParts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        constexpr int Rows = 60000;
+        RowStore store = RowStore::fromDataSet(items());
+        store.clearRows();
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray id = QByteArray::number(100000 + i);
+            const QByteArray name = (i % 3 ? QByteArray("Þórður ") : QByteArray("Kaffi ")) + QByteArray::number(i % 997);
+            const QByteArray vendor = i % 2 ? "V1" : "V2";
+            const QByteArray price = QByteArray::number(1000 + (i % 5000) * 0.25);
+            const QByteArray qty = QByteArray::number(i % 50);
+            const QByteArray stamp = QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60))
+                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            const char *cells[] = {id.constData(), name.constData(), vendor.constData(), price.constData(),
+                                   qty.constData(), stamp.constData(), "0"};
+            const unsigned long lengths[] = {static_cast<unsigned long>(id.size()), static_cast<unsigned long>(name.size()),
+                                             2, static_cast<unsigned long>(price.size()), static_cast<unsigned long>(qty.size()),
+                                             static_cast<unsigned long>(stamp.size()), 1};
+            store.appendRaw(cells, lengths);
+        }
+        DataGrid g;
+        defineColumns(g);
+        g.setColumnDisplayFormat(QStringLiteral("modified"), QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+        g.setRows(std::move(store));
+        g.setSort(QStringLiteral("qty"), Qt::DescendingOrder);
+        QStringList expected;
+        const QRegularExpression like(QStringLiteral("^.*ur 1.$"), QRegularExpression::CaseInsensitiveOption);
+        const int c = g.columnIndex(column);
+        for (int r = 0; r < g.proxy()->rowCount(); ++r) {
+            const int source = g.proxy()->sourceRow(r);
+            const QString shown = g.displayText(source, column);
+            const bool match = text.startsWith(QLatin1Char('%'))
+                ? like.match(shown).hasMatch()
+                : shown.contains(text, Qt::CaseInsensitive)
+                    || (column == QLatin1String("price") || column == QLatin1String("modified"))
+                        && g.rows().text(source, g.rows().columnIndex(column)).contains(text, Qt::CaseInsensitive);
+            if (match)
+                expected << g.displayText(source, QStringLiteral("id"));
+        }
+        Q_UNUSED(c);
+        QVERIFY(!expected.isEmpty());
+        g.setFilterText(column, text);
+        QCOMPARE(shownIds(g), expected);
+    }
+
+    // A list the server sorted already keeps its order when the grid sorts
+    // by the same column; the other way round, rows of equal value keep
+    // their order as a stable sort does.
+    void sortOfSortedRows_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("dates ascending") << "modified" << false;
+        QTest::newRow("dates descending") << "modified" << true;
+        QTest::newRow("numbers descending") << "qty" << true;
+        QTest::newRow("names descending") << "name" << true;
+    }
+    void sortOfSortedRows()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, descending);
+        DataSet ds = items();
+        ds.clearRows();
+        // Stored in ascending order of every column, with runs of equal values.
+        for (int i = 0; i < 60; ++i)
+            ds.appendRow({QString::number(3000 + i), QStringLiteral("Vara %1").arg(i / 4, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("V1"), 10.0, i / 3,
+                          i < 5 ? QVariant() : QVariant(QDateTime(QDate(2024, 1, 1 + i / 5), QTime(12, 0))), 0});
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(ds);
+        g.setSort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        std::vector<int> order(60);
+        std::iota(order.begin(), order.end(), 0);
+        const int c = g.rows().columnIndex(column);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QString x = g.rows().isNull(a, c) ? QString() : g.rows().text(a, c);
+            const QString y = g.rows().isNull(b, c) ? QString() : g.rows().text(b, c);
+            const bool numeric = column == QLatin1String("qty");
+            const bool less = numeric ? x.toInt() < y.toInt() : x < y;
+            const bool greater = numeric ? x.toInt() > y.toInt() : x > y;
+            return descending ? greater : less;
+        });
+        QStringList expected;
+        for (int r : order)
+            expected << QString::number(3000 + r);
+        QCOMPARE(shownIds(g), expected);
     }
 
     void filterRowAppliesAfterTypingStops()

@@ -110,6 +110,155 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QCOMPARE(seen, calls);
     }
 
+    // Dates and numbers are written into the statement by our own code and
+    // streamed; the rows are those the driver's bound statement gives, at the
+    // bounds to the millisecond. Text stays bound (read through Qt).
+    void parametersOfEveryKind_data()
+    {
+        QTest::addColumn<QVariant>("from");
+        QTest::addColumn<QVariant>("to");
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("date-times, whole day") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+                                               << QVariant(QDateTime(QDate(2024, 3, 6), QTime(0, 0))) << true << QList<int>{1};
+        QTest::newRow("end to the millisecond") << QVariant(QDateTime(QDate(1999, 12, 31), QTime(0, 0)))
+                                                << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)))
+                                                << true << QList<int>{4};
+        QTest::newRow("end before the last second") << QVariant(QDateTime(QDate(1999, 12, 31), QTime(0, 0)))
+                                                    << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 999)))
+                                                    << true << QList<int>{};
+        QTest::newRow("dates") << QVariant(QDate(1999, 1, 1)) << QVariant(QDate(2024, 3, 5)) << true << QList<int>{4};
+        QTest::newRow("invalid date is NULL") << QVariant(QDateTime()) << QVariant(QDate(2030, 1, 1)) << true
+                                              << QList<int>{};
+        QTest::newRow("text stays bound") << QVariant(QStringLiteral("1999-12-31' or '1'='1"))
+                                          << QVariant(QStringLiteral("2030-01-01")) << false << QList<int>{1, 4}; // the server reads the date it starts with
+    }
+    void parametersOfEveryKind()
+    {
+        QFETCH(QVariant, from);
+        QFETCH(QVariant, to);
+        QFETCH(bool, streamed);
+        QFETCH(QList<int>, ids);
+        const QString sql = QStringLiteral("select id from t where stamp >= :from and stamp <= :to and id < :upto order by id");
+        SqlQuery q(*m_conn, sql);
+        q.bind(QStringLiteral("from"), from);
+        q.bind(QStringLiteral("to"), to);
+        q.bind(QStringLiteral("upto"), 100);
+        RowStore rows;
+        q.fetchAll(rows);
+        QCOMPARE(q.lastFetchStreamed(), streamed);
+        QList<int> got;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            got << int(rows.integer(r, 0));
+        QCOMPARE(got, ids);
+
+        // The same statement run by the driver, bound, agrees.
+        SqlQuery b(*m_conn, sql);
+        b.bind(QStringLiteral("from"), from);
+        b.bind(QStringLiteral("to"), to);
+        b.bind(QStringLiteral("upto"), 100);
+        b.exec();
+        QList<int> bound;
+        while (b.next())
+            bound << b.asInteger(0);
+        QCOMPARE(got, bound);
+    }
+
+    // A procedure's result is streamed; its arguments (text too) are bound on
+    // the streaming session, and the session serves the next read.
+    void procedureResultsAreStreamed()
+    {
+        TestDb::runSql(m_db, QStringLiteral(
+            "DELIMITER $$\n"
+            "CREATE OR REPLACE PROCEDURE named(IN who VARCHAR(100), IN after DATETIME)\n"
+            "BEGIN\n"
+            "  SELECT id, name, stamp FROM t WHERE (name = who OR who = '') AND stamp > after ORDER BY id;\n"
+            "END$$\n"
+            "DELIMITER ;\n"));
+        for (int round = 0; round < 2; ++round) {
+            SqlQuery q = SqlQuery::procedure(*m_conn, QStringLiteral("named"),
+                                             {{QStringLiteral("who"), QStringLiteral("it's \"quoted\" \\ text")},
+                                              {QStringLiteral("after"), QDateTime(QDate(1990, 1, 1), QTime(0, 0))}});
+            RowStore rows;
+            q.fetchAll(rows);
+            QVERIFY(q.lastFetchStreamed());
+            QCOMPARE(rows.rowCount(), 1);
+            QCOMPARE(rows.integer(0, 0), 4);
+            QCOMPARE(rows.dateTime(0, 2), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)));
+        }
+        SqlQuery all = SqlQuery::procedure(*m_conn, QStringLiteral("named"),
+                                           {{QStringLiteral("who"), QString()},
+                                            {QStringLiteral("after"), QDateTime(QDate(1990, 1, 1), QTime(0, 0))}});
+        RowStore rows;
+        all.fetchAll(rows);
+        QCOMPARE(rows.rowCount(), 2);
+        // The connection's own session is untouched and free.
+        SqlQuery other(*m_conn, QStringLiteral("select count(*) from t"));
+        other.exec();
+        QVERIFY(other.next());
+        QCOMPARE(other.asInteger(0), 2500);
+    }
+
+    // The streaming session is opened again when the server dropped it.
+    void aDroppedStreamingSessionIsOpenedAgain()
+    {
+        SqlQuery first(*m_conn, QStringLiteral("select connection_id()"));
+        RowStore a;
+        first.fetchAll(a);
+        QVERIFY(first.lastFetchStreamed());
+        const qint64 streamId = a.integer(0, 0);
+        SqlQuery kill(*m_conn, QStringLiteral("kill connection :id"));
+        kill.bind(QStringLiteral("id"), streamId);
+        kill.exec();
+        SqlQuery second(*m_conn, QStringLiteral("select connection_id(), count(*) from t where id < :n"));
+        second.bind(QStringLiteral("n"), 10);
+        RowStore b;
+        second.fetchAll(b);
+        QVERIFY(second.lastFetchStreamed());
+        QCOMPARE(b.integer(0, 1), 4);
+        QVERIFY(b.integer(0, 0) != streamId);
+    }
+
+    // Cells of every length survive the store's length prefixes, and rows
+    // larger than a block are kept whole.
+    void cellsOfEveryLength_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int n : {0, 1, 250, 251, 252, 65535, 65536, 16777215, 16777216})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void cellsOfEveryLength()
+    {
+        QFETCH(int, length);
+        RowStore s;
+        s.addColumn(QStringLiteral("a"), RowStore::Type::Text);
+        s.addColumn(QStringLiteral("b"), RowStore::Type::Text);
+        s.addColumn(QStringLiteral("c"), RowStore::Type::Integer);
+        const QByteArray big(length, 'x');
+        for (int r = 0; r < 3; ++r) {
+            const QByteArray tail = QByteArray::number(r);
+            const char *cells[] = {big.constData(), r == 1 ? nullptr : "mið", tail.constData()};
+            const unsigned long lengths[] = {static_cast<unsigned long>(big.size()), 4, static_cast<unsigned long>(tail.size())};
+            s.appendRaw(cells, lengths);
+        }
+        QCOMPARE(s.rowCount(), 3);
+        QCOMPARE(s.textBytes(), qint64(3) * length + 4 + 4 + 3);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(s.raw(r, 0).size(), qsizetype(length));
+            QVERIFY(s.raw(r, 0) == QByteArrayView(big));
+            QCOMPARE(s.isNull(r, 1), r == 1);
+            QCOMPARE(s.text(r, 1), r == 1 ? QString() : QStringLiteral("mið"));
+            QCOMPARE(s.integer(r, 2), r);
+        }
+        RowStore copy;
+        for (int c = 0; c < 3; ++c)
+            copy.addColumn(s.column(c).name, s.column(c).type);
+        copy.appendRowOf(s, 1);
+        QVERIFY(copy.isNull(0, 1));
+        QCOMPARE(copy.integer(0, 2), 1);
+        QCOMPARE(copy.raw(0, 0).size(), qsizetype(length));
+    }
+
     void placeholdersInTextAndCommentsAreLeftAlone()
     {
         SqlQuery q(*m_conn, QStringLiteral("select ':nope' as a, \":nope\" as b, :n as c -- :nope\n"));

@@ -5,6 +5,7 @@
 #include "ReportTestData.h"
 #include "TestMain.h"
 #include "platform/Format.h"
+#include "platform/PdfBatch.h"
 #include "platform/ReportPreview.h"
 
 #include <QAction>
@@ -67,6 +68,51 @@ class TestReportOutput : public QObject {
     Q_OBJECT
 
 private slots:
+    // Many files drawn on worker threads: each one whole and readable, put in
+    // place in order; when one cannot be written, those before it stay, none
+    // after it appears and no temporary file is left behind.
+    void batchOfPdfFiles_data()
+    {
+        QTest::addColumn<int>("failing"); // index of the file in a missing folder; -1 none
+        QTest::newRow("all written") << -1;
+        QTest::newRow("fifth fails") << 4;
+        QTest::newRow("first fails") << 0;
+    }
+    void batchOfPdfFiles()
+    {
+        QFETCH(int, failing);
+        std::unique_ptr<ReportForm> form;
+        DataSet data;
+        const ReportDocument doc = twoPageDocument(form, data);
+        QTemporaryDir dir;
+        constexpr int Files = 12;
+        QString error;
+        {
+            PdfBatch batch(3);
+            try {
+                for (int i = 0; i < Files; ++i)
+                    batch.add(doc, i == failing ? dir.filePath(QStringLiteral("missing/R%1.PDF").arg(i))
+                                                : dir.filePath(QStringLiteral("R%1.PDF").arg(i)));
+                batch.finish();
+            } catch (const std::runtime_error &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        QStringList expected;
+        for (int i = 0; i < (failing < 0 ? Files : failing); ++i)
+            expected << QStringLiteral("R%1.PDF").arg(i);
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        if (failing >= 0)
+            QVERIFY2(error.contains(QStringLiteral("missing/R%1.PDF").arg(failing)), qPrintable(error));
+        else
+            QVERIFY(error.isEmpty());
+        for (const QString &f : expected) {
+            QCOMPARE(pdfPages(dir.filePath(f)), 2);
+            QVERIFY(pdfText(dir.filePath(f)).contains(QStringLiteral("Þórður Ásgeirsson ð æ ö")));
+        }
+    }
+
     void pdfReadsBackWithIcelandicLettersAmountsAndDates()
     {
         std::unique_ptr<ReportForm> form;

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/Db.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_SalesJournal.h"
@@ -279,6 +280,60 @@ private slots:
         QTest::mouseClick(j->cxButton1, Qt::LeftButton);
         QVERIFY(!j->filtered());
         QCOMPARE(j->cxGrid1->rowCount(), 6);
+    }
+
+    // One Z report's sales are asked of the server by its number; the screen
+    // shows what the client-side filter on `isLokid` showed, and dropping or
+    // changing the filter reads the whole range again.
+    void salesOfOneZReport_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("filter off") << "off" << QStringList{"5005", "5004", "5003", "5002", "5001", "5000"};
+        QTest::newRow("other filter") << "other" << QStringList{"5003"};
+        QTest::newRow("same filter again") << "same" << QStringList{"5000"};
+    }
+    void salesOfOneZReport()
+    {
+        QFETCH(QString, then);
+        QFETCH(QStringList, after);
+        TestDb::runSql(shell->database, QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS z_calls (n INT AUTO_INCREMENT PRIMARY KEY, znumber INT);\n"
+            "DELETE FROM z_calls;\n"
+            "DELIMITER $$\n"
+            "CREATE OR REPLACE PROCEDURE TodaySalesOfZ(IN datefrom DATETIME, IN dateto DATETIME, IN zNumber INT)\n"
+            "BEGIN\n"
+            "  INSERT INTO z_calls (znumber) VALUES (zNumber);\n"
+            "  CALL SalesJournalRows(datefrom, dateto, zNumber);\n"
+            "END$$\n"
+            "DELIMITER ;\n"));
+        TF_SalesJournal *j = openFromMainWindow();
+        QVERIFY(j);
+        j->GetDataOfZ(QDateTime(QDate(2024, 2, 28), QTime(0, 0)), QDateTime(QDate(2024, 3, 6), QTime(0, 0)),
+                      QStringLiteral("11"));
+        QStringList calls;
+        {
+            auto conn = TestDb::connect(shell->database);
+            SqlQuery q(*conn, QStringLiteral("select znumber from z_calls order by n"));
+            q.exec();
+            while (q.next())
+                calls << q.asString(0);
+        }
+        QCOMPARE(calls, QStringList{"11"});
+        QCOMPARE(j->filter(), QStringLiteral("islokid='11'"));
+        QVERIFY(j->filtered());
+        QCOMPARE(shownReceipts(*j), QStringList{"5000"});
+        QCOMPARE(j->cxDateEdit1->date(), QDate(2024, 2, 28));
+        QCOMPARE(j->cxDateEdit2->date(), QDate(2024, 3, 6));
+        if (then == QLatin1String("off"))
+            j->setFiltered(false);
+        else if (then == QLatin1String("other"))
+            j->setFilter(QStringLiteral("Sma_SEQ='5003'"));
+        else
+            j->setFilter(QStringLiteral("isLokid='11'"));
+        restoreProcedure();
+        QCOMPARE(shownReceipts(*j), after);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void procedureErrorShownAsMessage_data()

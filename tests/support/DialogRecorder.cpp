@@ -17,6 +17,10 @@ DialogRecorder::DialogRecorder()
         fileRequests.append(r);
         return m_files.isEmpty() ? QString() : m_files.dequeue();
     };
+    h.onInput = [this](const Dialogs::InputRequest &r) {
+        inputRequests.append(r);
+        return m_inputs.isEmpty() ? QString() : m_inputs.dequeue();
+    };
     Dialogs::setHandler(h);
 }
 

@@ -20,17 +20,22 @@ public:
 
     void answerNext(int button) { m_answers.enqueue(button); }
     void fileNext(const QString &name) { m_files.enqueue(name); }
+    /// The next input box gets `text`; a null QString() cancels it (also
+    /// when nothing is queued).
+    void inputNext(const QString &text) { m_inputs.enqueue(text); }
 
     QList<Dialogs::Message> messages;
     QList<Dialogs::FileRequest> fileRequests;
+    QList<Dialogs::InputRequest> inputRequests;
 
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); fileRequests.clear(); }
+    void clear() { messages.clear(); fileRequests.clear(); inputRequests.clear(); }
 
 private:
     QQueue<int> m_answers;
     QQueue<QString> m_files;
+    QQueue<QString> m_inputs;
 };
 
 class QDialog;

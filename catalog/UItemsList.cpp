@@ -1,0 +1,162 @@
+#include "catalog/UItemsList.h"
+
+#include "catalog/WebStoreScreens.h"
+#include "platform/DataGrid.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "platform/FormLoader.h"
+#include "shell/Unit2.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <stdexcept>
+
+namespace {
+
+const char *const kSearchSql =
+    "select items.name, items.id, internetheaditemvariations.internetheadid, items.qty from items"
+    " left join internetheaditemvariations on internetheaditemvariations.itemid = items.id"
+    " where items.id like :ItemID and items.name like :itemname order by items.id asc";
+const char *const kDescriptionSql = "select description from items where id = :itemid";
+
+DataSet newSelectionTable()
+{
+    // Text fields of any length: an item number is never cut.
+    DataSet t;
+    for (const char *field : {"id", "name", "qty", "internetheadid"})
+        t.addField(QLatin1String(field), QMetaType::QString);
+    return t;
+}
+
+DbConnection &companyDb()
+{
+    if (!Form2 || !Form2->LocalDBConnection)
+        throw DbError(QStringLiteral("There is no connection to the company database."));
+    return *Form2->LocalDBConnection;
+}
+
+} // namespace
+
+TItemsList::TItemsList(QWidget *parent)
+    : QWidget(parent)
+    , ItemsSelectionMemTable(newSelectionTable())
+{
+    FormLoader::load(this, QStringLiteral("UItemsList"));
+    edItemID = FormLoader::child<QLineEdit>(this, "edItemID");
+    edItemName = FormLoader::child<QLineEdit>(this, "edItemName");
+    cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
+    cxButton5 = FormLoader::child<QPushButton>(this, "cxButton5");
+    cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
+    cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+
+    DataGrid &g = *cxGrid1;
+    g.addColumn(QStringLiteral("id"), QStringLiteral("Vörunúmer"));
+    g.addColumn(QStringLiteral("name"), QStringLiteral("Vöruheiti"));
+    g.addColumn(QStringLiteral("qty"), QStringLiteral("Lagerstaða"));
+    g.addColumn(QStringLiteral("internetheadid"), QStringLiteral("Netvörunúmer"));
+    g.setMultiSelect(true);
+    g.setFilterRowVisible(false); // the "Leit" boxes search
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Finnasameiginlegvrunmer1 = PopupMenu1->addAction(QStringLiteral("Finna samskonar vörunúmer"));
+    Finnasameiginlegvrunmer1->setObjectName(QStringLiteral("Finnasameiginlegvrunmer1"));
+    OpnaNetvruspjald1 = PopupMenu1->addAction(QStringLiteral("Opna netvöruspjald..."));
+    OpnaNetvruspjald1->setObjectName(QStringLiteral("OpnaNetvruspjald1"));
+    connect(Finnasameiginlegvrunmer1, &QAction::triggered, this, &TItemsList::Finnasameiginlegvrunmer1Click);
+    connect(OpnaNetvruspjald1, &QAction::triggered, this, &TItemsList::OpnaNetvruspjald1Click);
+    QTableView *view = g.view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &pos) { PopupMenu1->popup(view->viewport()->mapToGlobal(pos)); });
+}
+
+TItemsList::~TItemsList() = default;
+
+QString TItemsList::FindSuggestedName(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        throw std::invalid_argument("FindSuggestedName needs at least one text");
+    const QString &first = texts.constFirst();
+    QString prefix;
+    for (qsizetype pos = 0; pos < first.size(); ++pos) {
+        for (qsizetype i = 1; i < texts.size(); ++i) {
+            const QString &other = texts.at(i);
+            if (pos >= other.size() || other.at(pos) != first.at(pos))
+                return prefix;
+        }
+        prefix += first.at(pos);
+    }
+    return prefix;
+}
+
+void TItemsList::SearchForItem()
+{
+    SqlQuery q(companyDb(), QLatin1String(kSearchSql));
+    q.bind(QStringLiteral("ItemID"), edItemID->text() + QLatin1Char('%'))
+        .bind(QStringLiteral("itemname"), QLatin1Char('%') + edItemName->text() + QLatin1Char('%'))
+        .exec();
+    DataSet fresh = newSelectionTable();
+    while (q.next())
+        fresh.appendRow({q.asString(QStringLiteral("id")), q.asString(QStringLiteral("name")),
+                         q.asString(QStringLiteral("qty")), q.asString(QStringLiteral("internetheadid"))});
+    ItemsSelectionMemTable = fresh;
+    cxGrid1->setDataSet(ItemsSelectionMemTable);
+}
+
+QStringList TItemsList::selectedValues(const QString &column) const
+{
+    QStringList out;
+    for (int row : cxGrid1->selectedRows())
+        out << cxGrid1->value(row, column).toString();
+    return out;
+}
+
+void TItemsList::cxButton5Click() { SearchForItem(); }
+
+void TItemsList::cxButton2Click()
+{
+    const QStringList numbers = selectedValues(QStringLiteral("id"));
+    if (numbers.isEmpty()) {
+        Dialogs::error(QStringLiteral("Veldu vörurnar sem netvaran á að ná yfir."));
+        return;
+    }
+    WebStoreScreens::CardRequest request;
+    request.newItem = true;
+    request.sku = FindSuggestedName(numbers);
+    request.name = FindSuggestedName(selectedValues(QStringLiteral("name")));
+    SqlQuery q(companyDb(), QLatin1String(kDescriptionSql));
+    q.bind(QStringLiteral("itemid"), numbers.constFirst()).exec();
+    if (q.next())
+        request.descriptionHtml = q.asString(0);
+    WebStoreScreens::openCard(request);
+}
+
+void TItemsList::Finnasameiginlegvrunmer1Click()
+{
+    const QStringList numbers = selectedValues(QStringLiteral("id"));
+    if (numbers.isEmpty()) {
+        Dialogs::error(QStringLiteral("Veldu vörurnar sem á að finna samskonar vörunúmer fyrir."));
+        return;
+    }
+    edItemID->setText(FindSuggestedName(numbers));
+    SearchForItem();
+}
+
+void TItemsList::OpnaNetvruspjald1Click()
+{
+    const int row = cxGrid1->focusedRow();
+    const QString head = row < 0 ? QString() : cxGrid1->value(row, QStringLiteral("internetheadid")).toString();
+    if (head.isEmpty()) {
+        Dialogs::error(QStringLiteral("Þessi vara er ekki tengd neinu netvörunúmeri"));
+        return;
+    }
+    WebStoreScreens::CardRequest request;
+    request.headItemId = head;
+    WebStoreScreens::openCard(request);
+}
+
+void TItemsList::cxButton1Click() { close(); }

@@ -1,0 +1,62 @@
+#include "catalog/WebStoreScreens.h"
+
+#include "catalog/U_WebStoreItemCard.h"
+#include "shell/Unit2.h"
+#include "shell/u_PortalIniFile.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace WebStoreScreens {
+
+namespace {
+
+CardOpener &replacement()
+{
+    static CardOpener opener;
+    return opener;
+}
+
+void openRealCard(const CardRequest &request)
+{
+    TF_WebStoreItemCard card(Form2);
+    if (request.newItem) {
+        card.PrepareForNewItem();
+        card.edSku->setText(request.sku);
+        card.edName->setText(request.name);
+        if (!request.descriptionHtml.isEmpty())
+            card.reDescription->insertHtml(request.descriptionHtml);
+    } else {
+        card.HeadItemID = request.headItemId;
+        card.PrepareForCreatedItem();
+    }
+    card.exec();
+}
+
+} // namespace
+
+std::unique_ptr<TWooCommerceAPI> newClient()
+{
+    auto api = std::make_unique<TWooCommerceAPI>();
+    if (Form2 && Form2->Settings) {
+        api->ApiURL = Form2->Settings->ApiPath;
+        api->ConsumerKey = Form2->Settings->ApiConsumerKey;
+        api->ConsumerSecret = Form2->Settings->ApiConsumerSecret;
+    }
+    return api;
+}
+
+void openCard(const CardRequest &request)
+{
+    if (replacement())
+        replacement()(request);
+    else
+        openRealCard(request);
+}
+
+void setCardOpener(CardOpener opener)
+{
+    replacement() = std::move(opener);
+}
+
+} // namespace WebStoreScreens
