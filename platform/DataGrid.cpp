@@ -409,6 +409,9 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->proxy = m_proxy;
     m_header = new GridHeader(m_view);
     m_view->setHorizontalHeader(m_header);
+    // The view turns the new header's sort arrow off (its own sorting is not
+    // used: the proxy sorts); the grid shows the arrow of its sort column.
+    m_header->setSortIndicatorShown(true);
     m_view->setModel(m_proxy);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -482,13 +485,29 @@ DataGrid::DataGrid(QWidget *parent)
 
 DataGrid::~DataGrid()
 {
-    if (m_storageName.isEmpty())
-        return;
-    try {
-        saveLayout();
-    } catch (const std::exception &e) {
-        qWarning("The column layout %s was not saved: %s", qPrintable(m_storageName), e.what());
+    if (!m_storageName.isEmpty()) {
+        try {
+            saveLayout();
+        } catch (const std::exception &e) {
+            qWarning("The column layout %s was not saved: %s", qPrintable(m_storageName), e.what());
+        }
     }
+    // The view and its header go first, while the grid is still whole: left
+    // to QWidget's destructor they would go after the model and proxy, and
+    // the header, laying out its filter editors as it is hidden, would call
+    // back into a grid that is no longer there.
+    m_header->onEdited = nullptr;
+    m_header->isFilterable = nullptr;
+    m_filterTimer.stop();
+    m_header->disconnect(this);
+    m_view->disconnect(this);
+    if (QItemSelectionModel *selection = m_view->selectionModel())
+        selection->disconnect(this);
+    m_proxy->disconnect(this);
+    delete m_footer;
+    m_footer = nullptr;
+    delete m_view;
+    m_view = nullptr;
 }
 
 // ---- Columns ---------------------------------------------------------------
@@ -1043,6 +1062,8 @@ void DataGrid::setGroupColumns(const QStringList &columns)
     for (const QString &c : columns)
         indexes << requireColumn(c);
     m_proxy->setGroupColumns(indexes);
+    // The summaries of the new group rows are readable at once.
+    widenForGroupSummaries();
 }
 
 QStringList DataGrid::groupColumns() const
@@ -1142,21 +1163,13 @@ int DataGrid::measureColumn(int column) const
         return qMax(width, 24);
     const auto &rows = m_proxy->visibleRows();
     int measured = 0;
-    QFont bold = m_view->font();
-    bold.setBold(true);
-    const QFontMetrics gfm(bold);
     // Shaping text is what costs: only the longest texts of the sample are
     // measured (the widest text is among the longest in characters).
     constexpr int Candidates = 8;
     std::vector<QString> longest;
     for (size_t i = 0; i < rows.size() && measured < BestFitSampleRows; ++i) {
-        if (rows[i] < 0) {
-            // A group row's summary under this column.
-            const QString s = m_proxy->groupSummaryText(int(i), column);
-            if (!s.isEmpty())
-                width = qMax(width, gfm.horizontalAdvance(s) + padding);
-            continue;
-        }
+        if (rows[i] < 0)
+            continue; // group rows: below, every one of them
         QString text = m_model->displayText(rows[i], column);
         ++measured;
         if (int(longest.size()) == Candidates && text.size() <= longest.back().size())
@@ -1168,7 +1181,46 @@ int DataGrid::measureColumn(int column) const
     }
     for (const QString &text : longest)
         width = qMax(width, fm.horizontalAdvance(text) + padding);
+    return qMin(qMax(width, groupSummaryWidth(column)), 600);
+}
+
+int DataGrid::groupSummaryWidth(int column) const
+{
+    if (m_proxy->groupColumns().isEmpty())
+        return 0;
+    bool summarised = false;
+    for (const GridSummary &s : m_proxy->groupSummaries())
+        summarised = summarised || s.column == column;
+    if (!summarised)
+        return 0;
+    // Every group, also those collapsed or far down the list: a group row
+    // the user scrolls to must be as readable as the first. Group rows draw
+    // their summaries in bold, 4 pixels in from each side of the cell.
+    QFont bold = m_view->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int width = 0;
+    for (const GridProxy::Group &g : m_proxy->expandedView().groups)
+        width = qMax(width, fm.horizontalAdvance(m_proxy->groupSummaryText(g, column)) + 12);
     return qMin(width, 600);
+}
+
+void DataGrid::widenForGroupSummaries()
+{
+    bool changed = false;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const GridColumn &c = m_model->column(i);
+        if (!c.visible)
+            continue;
+        const int need = groupSummaryWidth(i);
+        const int now = c.width > 0 ? c.width : m_header->sectionSize(i);
+        if (need > now) {
+            m_model->updateColumn(i, [need](GridColumn &col) { col.width = need; });
+            changed = true;
+        }
+    }
+    if (changed)
+        applyHeaderState();
 }
 
 void DataGrid::bestFit()

@@ -295,6 +295,10 @@ private:
     void focusFirstRow();
     void pushSort();
     int measureColumn(int column) const;
+    /// The width a column needs for the summaries of every group row (0: none).
+    int groupSummaryWidth(int column) const;
+    /// Widens the columns whose group summaries would not be readable.
+    void widenForGroupSummaries();
     void updateEditTriggers();
     void openPickEditorLater(const QModelIndex &index);
 

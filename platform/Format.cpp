@@ -16,27 +16,51 @@ double roundHalfAway(double value, int decimals)
     return r / f;
 }
 
-static QString group(qint64 whole)
+// "." between thousands of a run of digits.
+static QString group(QString digits)
 {
-    const bool neg = whole < 0;
-    QString digits = QString::number(neg ? -whole : whole);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char('.'));
-    return neg ? QLatin1Char('-') + digits : digits;
+    return digits;
+}
+
+// The digits of a value rounded to `decimals` places, taken from the value
+// itself: a conversion to a 64-bit integer would wrap from 2^63 on and print
+// a huge amount as a negative one. `whole` and `fraction` hold no sign;
+// false for infinity and NaN.
+static bool digitsOf(double value, int decimals, QString &whole, QString &fraction, bool &negative)
+{
+    const double r = roundHalfAway(value, decimals);
+    if (!std::isfinite(r))
+        return false;
+    const QString fixed = QString::number(std::fabs(r), 'f', decimals);
+    const int dot = int(fixed.indexOf(QLatin1Char('.')));
+    whole = dot < 0 ? fixed : fixed.left(dot);
+    fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
+    bool nonZero = false;
+    for (const QChar c : fixed)
+        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
+    negative = r < 0 && nonZero;
+    return true;
 }
 
 QString amount(double value)
 {
-    const qint64 whole = static_cast<qint64>(roundHalfAway(value, 0));
-    return group(whole);
+    QString whole, fraction;
+    bool negative = false;
+    if (!digitsOf(value, 0, whole, fraction, negative))
+        return QString();
+    return negative ? QLatin1Char('-') + group(whole) : group(whole);
 }
 
 QString amount2(double value)
 {
-    const double r = roundHalfAway(value, 2);
-    const qint64 cents = static_cast<qint64>(std::llround(std::fabs(r) * 100.0));
-    QString s = group(cents / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return r < 0 && cents != 0 ? QLatin1Char('-') + s : s;
+    QString whole, fraction;
+    bool negative = false;
+    if (!digitsOf(value, 2, whole, fraction, negative))
+        return QString();
+    const QString s = group(whole) + QLatin1Char(',') + fraction;
+    return negative ? QLatin1Char('-') + s : s;
 }
 
 QString date(const QDate &d)

@@ -11,7 +11,9 @@
 //  - Text: tab-separated UTF-8 with CRLF line ends, each cell as shown on
 //    screen (tabs and line breaks inside a cell become spaces); group rows as
 //    their own lines.
-// Both throw std::runtime_error naming the file when it cannot be written.
+// Both throw std::runtime_error naming the file when it cannot be written; a
+// failed export leaves a file it was to replace as it was and no part of the
+// new one behind.
 
 #include <QString>
 #include <QVector>

@@ -84,19 +84,24 @@ QString formatNumberSection(double v, const QString &section, bool withSign)
     const int decimals = int(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
     const int minDecimals = int(fracPattern.count(QLatin1Char('0')));
 
+    // The digits come from the rounded value itself: an integer conversion
+    // would wrap from 2^63 on.
     const double r = Format::roundHalfAway(v, decimals);
-    const double a = std::fabs(r);
-    const double scale = std::pow(10.0, decimals);
-    qint64 units = std::llround(a * scale);
-    const qint64 whole = units / static_cast<qint64>(scale);
-    const qint64 frac = units % static_cast<qint64>(scale);
+    if (!std::isfinite(r))
+        return QString();
+    const QString fixed = QString::number(std::fabs(r), 'f', decimals);
+    const int point = int(fixed.indexOf(QLatin1Char('.')));
+    const QString whole = point < 0 ? fixed : fixed.left(point);
+    QString fracStr = point < 0 ? QString() : fixed.mid(point + 1);
+    bool nonZero = false;
+    for (const QChar c : fixed)
+        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
 
-    QString intStr = (whole == 0 && minInt == 0) ? QString() : QString::number(whole);
+    QString intStr = (whole == QLatin1String("0") && minInt == 0) ? QString() : whole;
     while (intStr.size() < minInt)
         intStr.prepend(QLatin1Char('0'));
     if (grouping)
         intStr = groupThousands(intStr);
-    QString fracStr = decimals > 0 ? QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0')) : QString();
     while (fracStr.size() > minDecimals && fracStr.endsWith(QLatin1Char('0')))
         fracStr.chop(1);
 
@@ -104,7 +109,7 @@ QString formatNumberSection(double v, const QString &section, bool withSign)
     if (!fracStr.isEmpty())
         out += QLatin1Char(',') + fracStr;
     out += suffix;
-    if (withSign && r < 0 && units != 0)
+    if (withSign && r < 0 && nonZero)
         out.prepend(QLatin1Char('-'));
     return out;
 }

@@ -85,12 +85,17 @@ private:
     struct Placed {
         int instance; // index into m_instances
         double y;
+        // The part of the band placed here, from its top: a band taller than
+        // a page's body continues on the next page.
+        double from = 0;
+        double to = -1; // -1: to the band's end
     };
     struct PageBuild {
         QVector<Placed> top;    // page header, title, column header
         QVector<Placed> body;
         QVector<Placed> footer; // page footer bands
         double y = 0;
+        double bodyTop = 0;
         double limit = 0;
     };
     struct GroupLevel {
@@ -111,6 +116,7 @@ private:
     QList<ReportBand *> bandsOf(ReportBand::BandType type) const;
     int addInstances(QVector<Instance> list, QVector<Instance> &to);
     void startPage(QVector<PageBuild> &pages, int nextBody);
+    double cutBefore(const Instance &inst, double from, double cut) const;
     ReportPage materialise(const PageBuild &build, int pageIndex, int pageCount, bool withFooter);
 
     ReportForm &m_form;
@@ -280,9 +286,17 @@ bool ReportLayoutEngine::textItem(const ReportLabel *label, const QString &text,
             boxWidth = wrapWidth;
     } else {
         lines = clean.split(QLatin1Char('\n'));
-        if (boxWidth <= 0)
+        if (boxWidth <= 0) {
             for (const QString &l : std::as_const(lines))
                 boxWidth = std::max(boxWidth, m.widthMm(l));
+        } else {
+            // A box of a fixed width holds its text: what does not fit is cut
+            // off with a mark, never printed over the neighbouring element.
+            const double boxPx = mmToPx(boxWidth);
+            for (QString &l : lines)
+                if (m.metrics->horizontalAdvance(l) > boxPx)
+                    l = m.metrics->elidedText(l, Qt::ElideRight, boxPx);
+        }
     }
 
     double x = label->leftMm();
@@ -460,7 +474,32 @@ void ReportLayoutEngine::startPage(QVector<PageBuild> &pages, int nextBody)
         y += m_instances[idx].height;
     }
     page.limit = bottom - footerHeight;
+    page.bodyTop = page.y;
     pages << page;
+}
+
+// Where a band that continues on the next page is cut: at `cut` or above it,
+// never through a line of text, and below `from` when a line fits at all
+// (else `from`).
+double ReportLayoutEngine::cutBefore(const Instance &inst, double from, double cut) const
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ReportItem &item : inst.items) {
+            if (item.kind != ReportItem::Text || item.lineHeightMm <= 0)
+                continue;
+            const double top = item.rectMm.top();
+            const int lines = int(item.lines.size());
+            for (int i = 0; i < lines; ++i) {
+                const double a = top + i * item.lineHeightMm, b = a + item.lineHeightMm;
+                if (a < cut - kEps && b > cut + kEps && a >= from - kEps) {
+                    cut = a;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return cut;
 }
 
 ReportPage ReportLayoutEngine::materialise(const PageBuild &build, int pageIndex, int pageCount, bool withFooter)
@@ -470,10 +509,35 @@ ReportPage ReportLayoutEngine::materialise(const PageBuild &build, int pageIndex
     const double width = m_form.contentWidthMm();
     auto put = [&](const Placed &p) {
         const Instance &inst = m_instances[p.instance];
+        const double from = p.from;
+        const double to = p.to < 0 ? inst.height : p.to;
+        const bool whole = from <= kEps && to >= inst.height - kEps;
         page.bands << ReportBandPlacement{inst.band->objectName(), inst.band->bandType(),
-                                          QRectF(left, p.y, width, inst.height), inst.row};
+                                          QRectF(left, p.y, width, to - from), inst.row};
         for (ReportItem item : inst.items) {
-            item.rectMm.translate(0, p.y);
+            if (!whole) {
+                // Only what starts in this part of the band; text by its lines.
+                if (item.kind == ReportItem::Text && item.lineHeightMm > 0 && item.lines.size() > 1) {
+                    QStringList kept;
+                    int first = -1;
+                    for (int i = 0; i < item.lines.size(); ++i) {
+                        const double a = item.rectMm.top() + i * item.lineHeightMm;
+                        if (a >= from - kEps && a < to - kEps) {
+                            if (first < 0)
+                                first = i;
+                            kept << item.lines[i];
+                        }
+                    }
+                    if (kept.isEmpty())
+                        continue;
+                    item.rectMm = QRectF(item.rectMm.left(), item.rectMm.top() + first * item.lineHeightMm,
+                                         item.rectMm.width(), kept.size() * item.lineHeightMm);
+                    item.lines = kept;
+                } else if (item.rectMm.top() < from - kEps || item.rectMm.top() >= to - kEps) {
+                    continue;
+                }
+            }
+            item.rectMm.translate(0, p.y - from);
             page.items << item;
         }
         for (const Deferred &d : inst.deferred) {
@@ -482,9 +546,10 @@ ReportPage ReportLayoutEngine::materialise(const PageBuild &build, int pageIndex
                 text = d.element->printHook()(text);
             ReportItem item;
             double growth = 0;
-            if (textItem(d.element, text, item, growth)) {
+            if (textItem(d.element, text, item, growth) && item.rectMm.top() >= from - kEps
+                && (item.rectMm.top() < to - kEps || whole)) {
                 item.band = inst.band->objectName();
-                item.rectMm.translate(0, p.y);
+                item.rectMm.translate(0, p.y - from);
                 page.items << item;
             }
         }
@@ -640,9 +705,33 @@ ReportDocument ReportLayoutEngine::run()
     // Cut into pages.
     QVector<PageBuild> pages;
     startPage(pages, 0);
+    double done = 0; // the part of band i already placed on earlier pages
     for (int i = 0; i < m_bodyCount;) {
         PageBuild &page = pages.last();
-        const double h = m_instances[i].height;
+        const double h = m_instances[i].height - done;
+        // A band taller than a whole page body (a long text of many lines)
+        // fills this page and continues on the next one, instead of running
+        // over the page footer and off the paper.
+        if (page.y + h > page.limit + kEps && (done > 0 || h > page.limit - page.bodyTop + kEps)) {
+            const double room = page.limit - page.y;
+            double cut = cutBefore(m_instances[i], done, done + room);
+            if (cut <= done + kEps && page.body.isEmpty())
+                cut = done + room; // not one line fits an empty page: cut through it
+            if (cut > done + kEps) {
+                page.body << Placed{i, page.y, done, cut};
+                page.y += cut - done;
+                done = cut;
+            } else if (page.body.isEmpty()) {
+                // No room at all between the page's header and footer bands.
+                page.body << Placed{i, page.y, done, -1};
+                page.y += h;
+                done = 0;
+                ++i;
+                continue;
+            }
+            startPage(pages, i);
+            continue;
+        }
         if (page.y + h > page.limit + kEps && !page.body.isEmpty()) {
             int start = i;
             while (start > 0 && m_instances[start - 1].keepWithNext)
@@ -655,8 +744,9 @@ ReportDocument ReportLayoutEngine::run()
             i = start;
             continue;
         }
-        page.body << Placed{i, page.y};
+        page.body << Placed{i, page.y, done, -1};
         page.y += h;
+        done = 0;
         ++i;
     }
 

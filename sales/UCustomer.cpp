@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Db.h"
+#include "platform/TextLimits.h"
 
 namespace {
 
@@ -33,6 +34,45 @@ void bindCustomer(SqlQuery &q, const TCustomer &c)
     q.bind(QStringLiteral("useKrofupott"), c.useKrofupott);
     q.bind(QStringLiteral("customerDiscountGroup"), c.customerDiscountGroup);
     q.bind(QStringLiteral("customerPriceGroup"), c.customerPriceGroup);
+}
+
+// The text fields a save writes, each under the caption the customer card
+// gives it, so a refusal names the field the user typed into.
+struct TextField {
+    const char *column;
+    const char *caption;
+    QString TCustomer::*field;
+};
+const TextField kTextFields[] = {
+    {"id", "Númer", &TCustomer::id},
+    {"name", "Nafn", &TCustomer::name},
+    {"address", "Heimilisfang", &TCustomer::address},
+    {"postCode", "Póstnúmer", &TCustomer::postCode},
+    {"city", "Staður", &TCustomer::city},
+    {"country", "Land", &TCustomer::country},
+    {"ssn", "Kennitala", &TCustomer::ssn},
+    {"phoneNo", "Sími", &TCustomer::phoneNo},
+    {"faxNo", "Fax", &TCustomer::faxNo},
+    {"mobileNo", "Farsími", &TCustomer::mobileNo},
+    {"email", "Tölvupóstur", &TCustomer::email},
+    {"contactName", "Tengiliður", &TCustomer::contactName},
+    {"discount", "Fastur afsláttur %", &TCustomer::discount},
+    {"contactLocation", "Vinnustaður", &TCustomer::contactLocation},
+    {"note", "Athugasemdir", &TCustomer::note},
+    {"customerDiscountGroup", "Afsláttarflokkar", &TCustomer::customerDiscountGroup},
+    {"customerPriceGroup", "Verðflokkur", &TCustomer::customerPriceGroup},
+};
+
+// Without strict mode the server would cut a text that is too long without
+// a word; refuse it, naming the field, before anything is written.
+void refuseTextsThatDoNotFit(DbConnection &db, const TCustomer &c)
+{
+    QVector<std::pair<QString, QString>> texts, captions;
+    for (const TextField &f : kTextFields) {
+        texts.append({QLatin1String(f.column), c.*(f.field)});
+        captions.append({QLatin1String(f.column), QString::fromUtf8(f.caption)});
+    }
+    TextLimits::refuseOverflow(db, QStringLiteral("customers"), texts, captions);
 }
 
 } // namespace
@@ -107,6 +147,7 @@ void TCustomer::getCustomerByID(const QString &customerid, DbConnection &dbConne
 
 void TCustomer::CreateNewToDB(DbConnection &dbConnection)
 {
+    refuseTextsThatDoNotFit(dbConnection, *this);
     // The customer row and its options row are one unit: a failing second
     // insert must not leave a customer without options.
     DbTransaction transaction(dbConnection);
@@ -136,7 +177,18 @@ void TCustomer::CreateNewToDB(DbConnection &dbConnection)
 
 void TCustomer::UpdateToDB(DbConnection &dbConnection)
 {
+    refuseTextsThatDoNotFit(dbConnection, *this);
     DbTransaction transaction(dbConnection);
+
+    // Another user may have deleted the customer meanwhile: the update would
+    // then change nothing and the options row would be left without its
+    // customer. The row stays locked until the save is done.
+    SqlQuery exists(dbConnection, QStringLiteral("select id from customers where id = :id for update"));
+    exists.bind(QStringLiteral("id"), id);
+    exists.exec();
+    if (!exists.next())
+        throw DbError(QStringLiteral("Viðskiptavinurinn %1 er ekki lengur til; honum hefur verið eytt. Ekkert var vistað.")
+                          .arg(id));
 
     SqlQuery q(dbConnection, QStringLiteral(
         "update customers set name = :name, address = :address, postCode = :postCode, city = :city, "

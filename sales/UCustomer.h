@@ -22,7 +22,10 @@ public:
     /// neither. A new customer starts without discount-club points.
     void CreateNewToDB(DbConnection &dbConnection);
     /// Writes the record over the customer with the same `id`, and creates or
-    /// changes its options row; both or neither.
+    /// changes its options row; both or neither. Throws DbError, writing
+    /// nothing, when no customer has that `id` (deleted meanwhile).
+    /// Both writers throw DbError naming the field, writing nothing, when a
+    /// text is longer than its column holds.
     void UpdateToDB(DbConnection &dbConnection);
 
     QString id;

@@ -16,23 +16,46 @@ const char *const kAmountColumns[] = {"VskA_samt_mVsk",  "VskB_samt_mVsk", "VskC
 // The payment type to which the counted change money is added.
 constexpr int kCashPaymentType = 3;
 
+// The largest whole amount the sheet books: its lines go out as doubles (the
+// dataset, the report, the HTML), which hold every whole number only up to
+// 2^53. A larger amount is refused, never wrapped or rounded onto the other
+// side of the sheet.
+constexpr qint64 kLargestAmount = qint64(1) << 53;
+
+[[noreturn]] void refuseAmount(const QString &column, const QString &amount)
+{
+    throw EndOfDayError(QStringLiteral("Ekki er hægt að gera bókunarblað: upphæðin %1 (%2) er of há til að "
+                                       "bóka hana nákvæmlega (mest %3).")
+                            .arg(amount, column, Format::amount(double(kLargestAmount))));
+}
+
+qint64 checkedAmount(qint64 amount, const QString &column)
+{
+    if (amount > kLargestAmount || amount < -kLargestAmount)
+        refuseAmount(column, Format::amount(double(amount)));
+    return amount;
+}
+
 // Settlement amounts are whole krónur; a fraction (the columns are DOUBLE) is
-// rounded half away from zero. Read as 64 bits so a long period cannot wrap.
-qint64 wholeKronur(const QVariant &v)
+// rounded half away from zero.
+qint64 wholeKronur(const QVariant &v, const QString &column)
 {
     if (!v.isValid() || v.isNull())
         return 0;
     switch (v.typeId()) {
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(kLargestAmount))
+            refuseAmount(column, v.toString());
+        return v.toLongLong();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return v.toLongLong();
+        return checkedAmount(v.toLongLong(), column);
     default:
         break;
     }
@@ -41,10 +64,15 @@ qint64 wholeKronur(const QVariant &v)
         // DECIMAL under the high-precision policy comes as text.
         const qint64 whole = v.toString().toLongLong(&ok);
         if (ok)
-            return whole;
+            return checkedAmount(whole, column);
     }
     const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? std::llround(d) : 0;
+    if (!ok)
+        return 0;
+    const double rounded = Format::roundHalfAway(d, 0);
+    if (!std::isfinite(rounded) || std::fabs(rounded) > double(kLargestAmount))
+        refuseAmount(column, std::isfinite(d) ? Format::amount(d) : v.toString());
+    return qint64(rounded);
 }
 
 QString amountSelectList(bool summed)
@@ -65,6 +93,7 @@ void addLine(QVector<TEndOfDayV1Lines> &lines, Side side, const QString &text, c
 {
     if (amount == 0)
         return;
+    checkedAmount(amount, text);
     TEndOfDayV1Lines line;
     line.Text = text;
     line.AccountKey = key;
@@ -115,14 +144,20 @@ QVector<TEndOfDayV1::AccountKey> TEndOfDayV1::readAccountKeys()
 TEndOfDayV1::Totals TEndOfDayV1::Totals::of(const SqlQuery &row)
 {
     Totals t;
-    t.vskA = wholeKronur(row.value(QStringLiteral("SUM_OF_VskA_samt_mVsk")));
-    t.vskB = wholeKronur(row.value(QStringLiteral("SUM_OF_VskB_samt_mVsk")));
-    t.vskC = wholeKronur(row.value(QStringLiteral("SUM_OF_VskC_samt_mVsk")));
-    t.giftCertificates = wholeKronur(row.value(QStringLiteral("SUM_OF_UtgGjafab_upph")));
-    t.paymentsOnAccount = wholeKronur(row.value(QStringLiteral("SUM_OF_InnbReikn_upph")));
-    t.cashPaidOut = wholeKronur(row.value(QStringLiteral("SUM_OF_PenUrKassa_upph")));
-    t.correction = wholeKronur(row.value(QStringLiteral("leidretting")));
-    t.changeMoney = wholeKronur(row.value(QStringLiteral("skiptimynt_talid")));
+    auto amount = [&row](const char *column) {
+        QString name = QLatin1String(column);
+        const QVariant value = row.value(name);
+        name.remove(QLatin1String("SUM_OF_")); // the table's own column name in a message
+        return wholeKronur(value, name);
+    };
+    t.vskA = amount("SUM_OF_VskA_samt_mVsk");
+    t.vskB = amount("SUM_OF_VskB_samt_mVsk");
+    t.vskC = amount("SUM_OF_VskC_samt_mVsk");
+    t.giftCertificates = amount("SUM_OF_UtgGjafab_upph");
+    t.paymentsOnAccount = amount("SUM_OF_InnbReikn_upph");
+    t.cashPaidOut = amount("SUM_OF_PenUrKassa_upph");
+    t.correction = amount("leidretting");
+    t.changeMoney = amount("skiptimynt_talid");
     return t;
 }
 
@@ -147,6 +182,12 @@ QVector<TEndOfDayV1Lines> TEndOfDayV1::buildLines(const QVector<AccountKey> &key
         if (key.paymentType == kCashPaymentType)
             amount += t.changeMoney;
         addLine(lines, Side::PaymentDebit, key.texti, key.lykill, amount);
+    }
+    // The totals go out as doubles too.
+    qint64 debit = 0, credit = 0;
+    for (const TEndOfDayV1Lines &line : lines) {
+        debit = checkedAmount(debit + line.Debet, QStringLiteral("samtölu debet"));
+        credit = checkedAmount(credit + line.Kredit, QStringLiteral("samtölu kredit"));
     }
     return lines;
 }
@@ -175,7 +216,7 @@ void TEndOfDayV1::loadEndOfDayFromID(const QString &id)
         p.bind(QStringLiteral("ZNumer"), zId);
         p.bind(QStringLiteral("Tegund"), paymentType);
         p.exec();
-        return p.next() ? wholeKronur(p.value(0)) : 0;
+        return p.next() ? wholeKronur(p.value(0), QStringLiteral("Greidsla_talid")) : 0;
     };
     QVector<TEndOfDayV1Lines> lines = buildLines(keys, t, counted);
 
@@ -218,7 +259,7 @@ void TEndOfDayV1::loadEndOfDayFromDates(const QDateTime &fromDate, const QDateTi
     p.exec();
     QHash<int, qint64> countedByType;
     while (p.next())
-        countedByType.insert(p.asInteger(0), wholeKronur(p.value(1)));
+        countedByType.insert(p.asInteger(0), wholeKronur(p.value(1), QStringLiteral("Greidsla_talid")));
     auto counted = [&countedByType](int paymentType) -> qint64 { return countedByType.value(paymentType, 0); };
     QVector<TEndOfDayV1Lines> lines = buildLines(keys, t, counted);
 

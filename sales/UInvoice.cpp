@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Db.h"
+#include "platform/TextLimits.h"
 #include "sales/UProducts.h"
 
 // ---------------------------------------------------------------------------
@@ -305,6 +306,26 @@ QString TInvoice::Concerning() const
 void TInvoice::SaveToWorkOrder(DbConnection &dbConnection)
 {
     customer = TCustomer(customerid, dbConnection);
+
+    // Without strict mode the server would cut a text longer than its column
+    // (a long description) without a word: refuse it before writing.
+    const QString description = QStringLiteral("Lýsing");
+    TextLimits::refuseOverflow(dbConnection, QStringLiteral("temp_kvittanir"),
+                               {{QStringLiteral("name"), customer.name}, {QStringLiteral("customer"), customerid},
+                                {QStringLiteral("salesperson"), salesperson}, {QStringLiteral("nafn"), customer.name},
+                                {QStringLiteral("annad"), Description}},
+                               {{QStringLiteral("name"), QStringLiteral("Nafn")}, {QStringLiteral("customer"), QStringLiteral("Viðskiptavinur")},
+                                {QStringLiteral("salesperson"), QStringLiteral("Sölumaður")}, {QStringLiteral("nafn"), QStringLiteral("Nafn")},
+                                {QStringLiteral("annad"), description}});
+    QVector<std::pair<QString, QString>> lineTexts;
+    for (const auto &line : InvoiceLines)
+        lineTexts.append({{QStringLiteral("vorunr"), line->itemsku}, {QStringLiteral("voruheiti"), line->itemName}});
+    TextLimits::refuseOverflow(dbConnection, QStringLiteral("temp_kvittanir_items"), lineTexts,
+                               {{QStringLiteral("vorunr"), QStringLiteral("Vörunúmer")},
+                                {QStringLiteral("voruheiti"), QStringLiteral("Vöruheiti")}});
+    TextLimits::refuseOverflow(dbConnection, QStringLiteral("miniworkoptions"),
+                               {{QStringLiteral("salesman"), salesperson}, {QStringLiteral("Comments"), Description}},
+                               {{QStringLiteral("salesman"), QStringLiteral("Sölumaður")}, {QStringLiteral("Comments"), description}});
 
     // Header, lines and work-order row are one unit: a failure part-way must
     // not leave a work order without its lines or its work-order row.

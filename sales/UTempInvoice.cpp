@@ -56,7 +56,7 @@ void TTempInvoice::LoadTempInvoiceFromDB(DbConnection &dbConnection, int tempinv
         line->vorunr = q.asString(QStringLiteral("vorunr"));
         line->voruheiti = q.asString(QStringLiteral("voruheiti"));
         line->verd = q.asFloat(QStringLiteral("verd"));
-        line->afslattur = q.asInteger(QStringLiteral("afslattur"));
+        line->afslattur = q.asFloat(QStringLiteral("afslattur"));
         line->magn = q.asFloat(QStringLiteral("magn"));
         line->samtals = q.asFloat(QStringLiteral("samtals"));
         line->vskFlokkur = q.asString(QStringLiteral("vskFlokkur"));

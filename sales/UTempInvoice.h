@@ -23,7 +23,7 @@ public:
     QString vorunr;
     QString voruheiti;
     double verd = 0;
-    int afslattur = 0; // whole percent
+    double afslattur = 0; // percent, with its decimals as stored (12.5)
     double magn = 0;
     double samtals = 0;
     QString vskFlokkur;

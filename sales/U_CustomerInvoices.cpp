@@ -14,7 +14,9 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 
 namespace {
@@ -175,16 +177,54 @@ void TF_CustomerInvoices::cxButton3Click()
     if (folder.isEmpty())
         return;
     const QDir dir(folder);
+    const QStringList names = bulkPdfNames(selected);
+    QStringList present;
+    for (const QString &name : names)
+        if (QFileInfo::exists(dir.filePath(name)))
+            present << name;
+    if (!present.isEmpty() && !Dialogs::confirm(replaceQuestion(present)))
+        return;
     // Each invoice is loaded and laid out here; the files are drawn and
     // written on other cores, each complete or absent, in row order.
     PdfBatch files;
-    for (int row : selected) {
-        auto invoice = loadInvoice(row);
-        const QString fileName = dir.filePath(InvoicePdfBaseName(smaSeqOf(row)) + QStringLiteral(".PDF"));
-        files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), fileName);
+    int written = 0;
+    for (int i = 0; i < selected.size(); ++i) {
+        auto invoice = loadInvoice(selected[i]);
+        files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), dir.filePath(names[i]));
+        ++written;
     }
-    files.finish();
-    Dialogs::information(QString::number(selected.size()) + QStringLiteral(" PDF skrár vistaðar"));
+    files.finish(); // throws when a file could not be written: no count then
+    Dialogs::information(QString::number(written) + QStringLiteral(" PDF skrár vistaðar"));
+}
+
+QStringList TF_CustomerInvoices::bulkPdfNames(const QList<int> &rows) const
+{
+    // Two sale numbers can reduce to one file name ("12" and "1/2", "" and
+    // "ÁÆ"); the later one gets "_2", "_3", ... so no invoice of the run
+    // overwrites another. Compared without case: the folder may be on a disk
+    // that ignores it.
+    QStringList names;
+    QSet<QString> taken;
+    for (int row : rows) {
+        const QString base = InvoicePdfBaseName(smaSeqOf(row));
+        QString name = base + QStringLiteral(".PDF");
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+            name = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".PDF");
+        taken.insert(name.toCaseFolded());
+        names << name;
+    }
+    return names;
+}
+
+QString TF_CustomerInvoices::replaceQuestion(const QStringList &present)
+{
+    constexpr int Listed = 5;
+    QString list = present.mid(0, Listed).join(QStringLiteral(", "));
+    if (present.size() > Listed)
+        list += QStringLiteral(" og %1 til viðbótar").arg(present.size() - Listed);
+    if (present.size() == 1)
+        return QStringLiteral("Skráin %1 er þegar til í möppunni.\nViltu skipta henni út?").arg(list);
+    return QStringLiteral("%1 skrár eru þegar til í möppunni: %2.\nViltu skipta þeim út?").arg(present.size()).arg(list);
 }
 
 void TF_CustomerInvoices::cxButton4Click()

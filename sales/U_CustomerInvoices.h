@@ -4,6 +4,8 @@
 // opened in detail. It reads; it never writes.
 
 #include <QDate>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +61,11 @@ private:
     /// The sale id (`kvittid`) and number (`Sma_SEQ`) of a data row.
     int saleIdOf(int row) const;
     QString smaSeqOf(int row) const;
+    /// The file names of the invoices of these rows saved into one folder:
+    /// "R" + the sale number + ".PDF", unique within the run.
+    QStringList bulkPdfNames(const QList<int> &rows) const;
+    /// The one question before files already in the folder are replaced.
+    static QString replaceQuestion(const QStringList &present);
     /// The account invoice of a data row, loaded from the company database.
     std::unique_ptr<TCustomerInvoice> loadInvoice(int row) const;
 

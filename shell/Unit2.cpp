@@ -525,18 +525,27 @@ void TForm2::onStatusPanelDoubleClicked(int panel)
 
 void TForm2::exportActiveGrid(bool excel)
 {
+    // Asked before the file name: a name chosen for nothing would suggest a
+    // file was written.
+    QWidget *screen = cxPageControl1->activeScreen();
+    auto *grid = screen ? screen->findChild<DataGrid *>(QStringLiteral("cxGrid1")) : nullptr;
+    if (!grid) {
+        Dialogs::information(nothingToExportText());
+        return;
+    }
     const QString fileName = excel ? Dialogs::saveFileName(QStringLiteral("Excel"), QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"))
                                    : Dialogs::saveFileName(QStringLiteral("Text"), QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
-    QWidget *screen = cxPageControl1->activeScreen();
-    auto *grid = screen ? screen->findChild<DataGrid *>(QStringLiteral("cxGrid1")) : nullptr;
-    if (!grid)
-        return; // nothing to export: no file is written
     if (excel)
         grid->exportToXlsx(fileName);
     else
         grid->exportToText(fileName);
+}
+
+QString TForm2::nothingToExportText()
+{
+    return QStringLiteral("Ekkert er til að flytja út: opnaðu fyrst lista sem á að vista.");
 }
 
 void TForm2::ExcelExportClick() { exportActiveGrid(true); }

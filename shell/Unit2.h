@@ -112,6 +112,8 @@ public slots:
     void TextExportClick();
     void PdfExportClick();
     void KestarHelpClick();
+    /// Said by the Excel and Text exports when the active tab has no list.
+    static QString nothingToExportText();
 
 protected:
     void showEvent(QShowEvent *event) override;

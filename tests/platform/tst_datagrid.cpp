@@ -6,6 +6,7 @@
 #include "platform/RowStore.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,6 +18,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <numeric>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -374,6 +379,54 @@ private slots:
         QCOMPARE(g.sortColumns().first().second, Qt::DescendingOrder);
     }
 
+    // The sorted column's caption shows the sort arrow, however the sort
+    // came about; the arrow is really drawn, not only recorded.
+    void sortedColumnShowsItsArrow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("order");
+        QTest::newRow("set before the rows") << "before" << int(Qt::DescendingOrder);
+        QTest::newRow("set after the rows") << "after" << int(Qt::AscendingOrder);
+        QTest::newRow("caption clicked") << "click" << int(Qt::AscendingOrder);
+        QTest::newRow("rows replaced") << "reload" << int(Qt::DescendingOrder);
+    }
+    void sortedColumnShowsItsArrow()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, order);
+        DataGrid g;
+        defineColumns(g);
+        g.setFilterRowVisible(true);
+        const int logical = g.columnIndex(QStringLiteral("price"));
+        if (how == QLatin1String("before"))
+            g.setSort(QStringLiteral("price"), Qt::SortOrder(order));
+        g.setDataSet(items());
+        if (how == QLatin1String("after") || how == QLatin1String("reload"))
+            g.setSort(QStringLiteral("price"), Qt::SortOrder(order));
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QHeaderView *header = g.view()->horizontalHeader();
+        if (how == QLatin1String("click"))
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, 5));
+        if (how == QLatin1String("reload"))
+            g.setDataSet(items());
+        QCoreApplication::processEvents();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), logical);
+        QCOMPARE(int(header->sortIndicatorOrder()), order);
+
+        const QRect caption(header->sectionViewportPosition(logical), 0, header->sectionSize(logical),
+                            header->height());
+        const QImage sorted = header->grab(caption).toImage();
+        g.clearSort();
+        QCoreApplication::processEvents();
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        const QImage plain = header->grab(caption).toImage();
+        QVERIFY2(sorted != plain, "the sorted caption looks like an unsorted one");
+    }
+
     void sortKeepsTheFocusedRow()
     {
         DataGrid g;
@@ -512,6 +565,74 @@ private slots:
         QVERIFY(g.columnWidth(QStringLiteral("name")) < 400);
     }
 
+    // Group rows show their summaries whole at the widths the grid chooses:
+    // when the user groups, after a best fit, for every group (also those
+    // further down or inside a collapsed one).
+    void groupSummariesAreReadable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("grouped after a best fit") << "fitFirst" << QStringList{"seller"};
+        QTest::newRow("best fit while grouped") << "fitLast" << QStringList{"seller"};
+        QTest::newRow("two levels") << "fitFirst" << QStringList{"seller", "till"};
+        QTest::newRow("rows reloaded with bigger sums") << "reload" << QStringList{"seller"};
+    }
+    void groupSummariesAreReadable()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, groups);
+        auto sales = [](double scale) {
+            DataSet ds;
+            ds.addField(QStringLiteral("seller"), QMetaType::QString);
+            ds.addField(QStringLiteral("till"), QMetaType::Int);
+            ds.addField(QStringLiteral("sum"), QMetaType::Double);
+            for (int i = 0; i < 1200; ++i)
+                ds.appendRow({i < 1100 ? QStringLiteral("Anna") : QStringLiteral("Þórður Ásgeirsson"), 1 + i % 2,
+                              scale * (100 + i)});
+            return ds;
+        };
+        DataGrid g;
+        g.addColumn(QStringLiteral("seller"), QStringLiteral("Sölumaður"));
+        g.addColumn(QStringLiteral("till"), QStringLiteral("Kassi"));
+        g.addColumn(QStringLiteral("sum"), QStringLiteral("Samtals"));
+        g.setColumnDisplayFormat(QStringLiteral("sum"), QStringLiteral("#,##0 kr"));
+        g.addGroupSummary(QStringLiteral("sum"), SummaryKind::Sum, QStringLiteral("Samtals"), QStringLiteral("#,##0 kr"));
+        g.setGroupingAllowed(true);
+        g.setDataSet(sales(1));
+        g.resize(900, 400);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        if (how == QLatin1String("fitLast")) {
+            g.setGroupColumns(groups);
+            g.bestFit();
+        } else {
+            g.bestFit();
+            g.setGroupColumns(groups);
+        }
+        if (how == QLatin1String("reload")) {
+            g.setDataSet(sales(1000));
+            g.bestFit();
+        }
+        QCoreApplication::processEvents();
+        if (groups.size() > 1)
+            g.proxy()->setCollapsed(0, true);
+
+        QFont bold = g.view()->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        QHeaderView *header = g.view()->horizontalHeader();
+        const int sumColumn = g.columnIndex(QStringLiteral("sum"));
+        const GridProxy::ExpandedView all = g.proxy()->expandedView();
+        QVERIFY(all.groups.size() >= 2);
+        for (const GridProxy::Group &group : all.groups) {
+            const QString text = g.proxy()->groupSummaryText(group, sumColumn);
+            QVERIFY(text.startsWith(QStringLiteral("Samtals: ")));
+            // Drawn 4 pixels in from each side of its cell, elided when wider.
+            QVERIFY2(fm.horizontalAdvance(text) <= header->sectionSize(sumColumn) - 8,
+                     qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(header->sectionSize(sumColumn))));
+        }
+    }
+
     void doubleClickGivesTheDataRow()
     {
         DataGrid g;
@@ -640,6 +761,80 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Vörunúmer\tVöruheiti\tBirgi\tVerð\tMagn\tÓvirk"));
         QCOMPARE(lines[1], QStringLiteral("1003\tÞórður Ásgeirsson\t\t15.000\t-2\t0"));
+    }
+
+    // An export that fails part-way (here: the process may open only one
+    // more file, so the workbook's own temporary parts cannot be made)
+    // leaves the workbook it was to replace whole, and nothing beside it.
+    void aFailedExportKeepsTheFileItWasReplacing_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a few rows") << 10;
+        QTest::newRow("many rows, written row by row") << 60000;
+    }
+    void aFailedExportKeepsTheFileItWasReplacing()
+    {
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sala.xlsx"));
+        DataSet ds;
+        ds.addField(QStringLiteral("id"), QMetaType::Int);
+        ds.addField(QStringLiteral("name"), QMetaType::QString);
+        for (int i = 0; i < rows; ++i)
+            ds.appendRow({i, QStringLiteral("Þórður %1").arg(i)});
+        DataGrid g;
+        g.setDataSet(ds);
+        g.exportToXlsx(file);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray before = written.readAll();
+        written.close();
+        QVERIFY(before.startsWith("PK"));
+
+        bool failed = false;
+        {
+            struct rlimit saved;
+            QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+            const int lowestFree = ::open("/dev/null", O_RDONLY); // the lowest free descriptor
+            QVERIFY(lowestFree >= 0);
+            close(lowestFree);
+            struct rlimit tight = saved;
+            tight.rlim_cur = rlim_t(lowestFree + 1);
+            QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+            try {
+                g.exportToXlsx(file);
+            } catch (const std::runtime_error &e) {
+                // Files again first: the sanitizers' checks may need one.
+                setrlimit(RLIMIT_NOFILE, &saved);
+                failed = QString::fromUtf8(e.what()).contains(file);
+            }
+            setrlimit(RLIMIT_NOFILE, &saved);
+        }
+        QVERIFY(failed);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"sala.xlsx"});
+    }
+
+    // A replaced workbook keeps its permissions; a new one can be read by others.
+    void exportReplacesAWorkbookInPlace()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("vorur.xlsx"));
+        DataGrid g;
+        defineColumns(g);
+        g.setDataSet(items());
+        g.exportToXlsx(file);
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        g.setFilterText(QStringLiteral("name"), QStringLiteral("Þórður"));
+        g.exportToXlsx(file);
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        const QString strings = QString::fromUtf8(unzip(file, QStringLiteral("xl/sharedStrings.xml")));
+        QVERIFY(strings.contains(QStringLiteral("Þórður Ásgeirsson")));
+        QVERIFY(!strings.contains(QStringLiteral("Kaffi")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vorur.xlsx"});
     }
 
     void exportsReportFilesThatCannotBeWritten_data()

@@ -21,6 +21,32 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(Format::amount(value), text);
     }
+    // Amounts beyond the range of a 64-bit integer keep their own digits
+    // and their sign instead of wrapping.
+    void bigAmounts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("twoDecimals");
+        QTest::newRow("2^63") << 9223372036854775808.0 << "9.223.372.036.854.775.808"
+                              << "9.223.372.036.854.775.808,00";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9.223.372.036.854.775.808"
+                               << "-9.223.372.036.854.775.808,00";
+        QTest::newRow("2^64") << 18446744073709551616.0 << "18.446.744.073.709.551.616"
+                              << "18.446.744.073.709.551.616,00";
+        QTest::newRow("1e20") << 1e20 << "100.000.000.000.000.000.000" << "100.000.000.000.000.000.000,00";
+        QTest::newRow("just below 2^53") << 9007199254740991.0 << "9.007.199.254.740.991"
+                                         << "9.007.199.254.740.991,00";
+        QTest::newRow("infinity") << qInf() << "" << "";
+    }
+    void bigAmounts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, whole);
+        QFETCH(QString, twoDecimals);
+        QCOMPARE(Format::amount(value), whole);
+        QCOMPARE(Format::amount2(value), twoDecimals);
+    }
     void amountsWithDecimals()
     {
         QCOMPARE(Format::amount2(1234.565), QString("1.234,57"));

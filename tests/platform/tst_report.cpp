@@ -206,7 +206,8 @@ private slots:
         label->setLeftMm(left);
         label->setWidthMm(width);
         label->setRightMm(right);
-        const ReportItem *item = form->prepare().page(0).item("Probe");
+        const ReportDocument doc = form->prepare(); // the item lives in the document
+        const ReportItem *item = doc.page(0).item("Probe");
         QVERIFY(item);
         QCOMPARE(int(item->alignment), drawn);
         if (boxLeft >= 0)
@@ -221,9 +222,124 @@ private slots:
         auto form = loadForm(REPORT_TEST_LAYOUT);
         auto *label = form->element<ReportLabel>(QStringLiteral("TitleLabel"));
         label->setAlignment(ReportLabel::AlignCenter);
-        const ReportItem *item = form->prepare().page(0).item("TitleLabel");
+        const ReportDocument doc = form->prepare();
+        const ReportItem *item = doc.page(0).item("TitleLabel");
+        QVERIFY(item);
         QCOMPARE_MM(item->rectMm.center().x(), kLeft + 184.6 / 2);
         QCOMPARE(item->alignment, Qt::Alignment(Qt::AlignHCenter));
+    }
+
+    // A label of a fixed width keeps its text inside its box: cut off with a
+    // mark, or broken into lines when it wraps (long words anywhere).
+    void fixedWidthTextStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<double>("right"); // 0: placed by its left edge
+        QTest::addColumn<bool>("whole");   // printed as given
+        const QString longNumber = QStringLiteral("ABCDEFGHIJ-0123456789-KLMNOPQRST");
+        QTest::newRow("long, cut off") << longNumber << false << 0.0 << false;
+        QTest::newRow("long, right-aligned, cut off") << longNumber << false << 120.0 << false;
+        QTest::newRow("long, wrapped") << longNumber << true << 0.0 << true;
+        QTest::newRow("long words, wrapped") << QStringLiteral("Vörunúmer 1234567890123456789012345") << true << 0.0
+                                             << true;
+        QTest::newRow("short") << QStringLiteral("1001") << false << 0.0 << true;
+    }
+    void fixedWidthTextStaysInItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(double, right);
+        QFETCH(bool, whole);
+        auto form = loadForm(REPORT_TEST_LAYOUT);
+        auto *label = new ReportLabel(form->element<ReportBand>(QStringLiteral("TitleBand")));
+        label->setObjectName(QStringLiteral("Probe"));
+        label->setText(text);
+        label->setLeftMm(6.1);
+        label->setRightMm(right);
+        label->setWidthMm(19.1);
+        label->setFontSize(9);
+        label->setWordWrap(wrap);
+        label->setStretch(wrap);
+        const ReportDocument doc = form->prepare();
+        const ReportItem *item = doc.page(0).item("Probe");
+        QVERIFY(item);
+        QCOMPARE_MM(item->rectMm.width(), 19.1);
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(1200 / 0.0254));
+        device.setDotsPerMeterY(qRound(1200 / 0.0254));
+        const QFontMetricsF fm(item->font, &device);
+        for (const QString &line : item->lines)
+            QVERIFY2(fm.horizontalAdvance(line) * 25.4 / 1200 <= 19.1 + 1e-6, qPrintable(line));
+        if (whole) {
+            QCOMPARE(item->lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        } else {
+            QCOMPARE(item->lines.size(), 1);
+            QVERIFY2(item->lines.first().endsWith(QChar(0x2026)), qPrintable(item->lines.first()));
+            QVERIFY(text.startsWith(item->lines.first().chopped(1)));
+        }
+    }
+
+    // A detail row taller than a page's body (an item name of many lines)
+    // fills the page down to the footer and continues on the next page;
+    // every line prints once, nothing over the footer or off the paper.
+    void tallRowContinuesOnTheNextPage_data()
+    {
+        QTest::addColumn<int>("before"); // ordinary rows before the tall one
+        QTest::addColumn<int>("lines");  // lines of the tall row's name
+        QTest::addColumn<int>("after");
+        QTest::newRow("first row, two pages") << 0 << 70 << 0;
+        QTest::newRow("first row, three pages") << 0 << 150 << 2;
+        QTest::newRow("after twenty rows") << 20 << 70 << 3;
+    }
+    void tallRowContinuesOnTheNextPage()
+    {
+        QFETCH(int, before);
+        QFETCH(int, lines);
+        QFETCH(int, after);
+        auto form = loadForm(REPORT_TEST_LAYOUT);
+        withoutGroups(*form);
+        QStringList nameLines;
+        for (int i = 1; i <= lines; ++i)
+            nameLines << QStringLiteral("Lína %1").arg(i);
+        QVector<Row> rows = plainRows(before + 1 + after);
+        rows[before].name = nameLines.join(QLatin1Char('\n'));
+        DataSet data;
+        fill(data, rows);
+        form->setDataSet(&data);
+        const ReportDocument doc = form->prepare();
+        QVERIFY(doc.pageCount() >= 2);
+
+        QStringList printed;
+        int amounts = 0, pagesWithTheRow = 0, summaries = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const ReportPage &page = doc.page(p);
+            const ReportBandPlacement *footer = page.band("FooterBand");
+            QVERIFY(footer);
+            QCOMPARE_MM(footer->rectMm.top(), kFooterTop);
+            for (const ReportBandPlacement &b : page.bands) {
+                if (b.name == QLatin1String("FooterBand"))
+                    continue;
+                QVERIFY2(b.rectMm.bottom() <= kFooterTop + 1e-6, qPrintable(QStringLiteral("%1 on page %2").arg(b.name).arg(p + 1)));
+                if (b.name == QLatin1String("DetailBand") && b.row == before)
+                    ++pagesWithTheRow;
+            }
+            summaries += page.bandCount("SummaryBand");
+            for (const ReportItem &item : page.items) {
+                if (item.band == QLatin1String("FooterBand"))
+                    continue;
+                QVERIFY2(item.rectMm.bottom() <= kFooterTop + 1e-6, qPrintable(item.name + QLatin1Char(' ') + item.text()));
+                if (item.name == QLatin1String("DName") && item.lines.first().startsWith(QStringLiteral("Lína")))
+                    printed << item.lines;
+                if (item.name == QLatin1String("DAmount") && item.text() == Format::amount(1000.0 * (before + 1)))
+                    ++amounts;
+            }
+        }
+        QCOMPARE(printed, nameLines);
+        QVERIFY(pagesWithTheRow >= 2);
+        QCOMPARE(amounts, 1);
+        QCOMPARE(summaries, 1);
+        QCOMPARE(doc.page(doc.pageCount() - 1).bandCount("SummaryBand"), 1);
     }
 
     void wrappedTextGrowsTheDetailBand()
@@ -599,6 +715,10 @@ private slots:
         QTest::newRow("grouped half away") << QVariant(-1234.5) << "#,##0" << "-1.235";
         QTest::newRow("grouped int") << QVariant(qlonglong(9876543210)) << "#,##0" << "9.876.543.210";
         QTest::newRow("two decimals") << QVariant(1234.5) << "#,##0.00" << "1.234,50";
+        QTest::newRow("2^63 grouped") << QVariant(9223372036854775808.0) << "#,##0" << "9.223.372.036.854.775.808";
+        QTest::newRow("-2^63 with text") << QVariant(-9223372036854775808.0) << "#,##0 kr."
+                                         << "-9.223.372.036.854.775.808 kr.";
+        QTest::newRow("1e20 in parentheses") << QVariant(-1e20) << "#,##0;(#,##0)" << "(100.000.000.000.000.000.000)";
         QTest::newRow("plain whole") << QVariant(0.5) << "0" << "1";
         QTest::newRow("optional decimals") << QVariant(2.5) << "0.0#" << "2,5";
         QTest::newRow("text around") << QVariant(1234.5) << "#,##0 kr." << "1.235 kr.";

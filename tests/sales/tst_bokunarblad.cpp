@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -124,6 +126,47 @@ private slots:
     {
         ReportDocument::clearOutputHandler();
         shell.reset();
+    }
+
+    // The account text breaks into lines before the account key's column
+    // instead of printing over the key; every word is kept.
+    void accountTextStaysLeftOfTheKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("Peningar");
+        QTest::newRow("long with spaces")
+            << QStringLiteral("Innborganir á reikninga viðskiptavina í heildsölu og smásölu á öllum starfsstöðvum");
+        QTest::newRow("one long word") << QString(70, QChar(0x00DE));
+        QTest::newRow("markup characters") << QStringLiteral("Kort & <debet> \"kredit\" og önnur greiðslukort frá bönkum");
+    }
+    void accountTextStaysLeftOfTheKey()
+    {
+        QFETCH(QString, text);
+        TEndOfDayV1 sheet(db());
+        sheet.ReportType = tSingle;
+        sheet.ID = QStringLiteral("9");
+        TEndOfDayV1Lines line;
+        line.Text = text;
+        line.AccountKey = QStringLiteral("1500");
+        line.Kredit = 125000;
+        sheet.EndOfDayLines = {line, line};
+        const ReportDocument doc = previewOf(sheet);
+        const ReportPage &page = doc.page(0);
+        const ReportItem *textItem = page.item(QStringLiteral("QRDBText1"));
+        const ReportItem *key = page.item(QStringLiteral("QRDBText2"));
+        QVERIFY(textItem && key);
+        QCOMPARE(key->text(), QStringLiteral("1500"));
+        QCOMPARE(textItem->lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(1200 / 0.0254));
+        device.setDotsPerMeterY(qRound(1200 / 0.0254));
+        const QFontMetricsF fm(textItem->font, &device);
+        for (const QString &l : textItem->lines)
+            QVERIFY2(textItem->rectMm.left() + fm.horizontalAdvance(l) * 25.4 / 1200 < key->rectMm.left(), qPrintable(l));
+        // The row grows with its lines: the second row starts below them.
+        const QVector<DetailRow> rows = detailRows(page);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(page.band(QStringLiteral("DetailBand1"), 1)->rectMm.top() + 1e-6 >= textItem->rectMm.bottom());
     }
 
     void singleSheet()

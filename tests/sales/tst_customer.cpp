@@ -346,6 +346,114 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c.UpdateToDB(*m_conn));
         QCOMPARE(TCustomer(QStringLiteral("FAILOPT"), *m_conn).name, QStringLiteral("Fyrir"));
     }
+
+    // A customer deleted by another user meanwhile: the save fails and
+    // writes nothing, not even an options row.
+    void updateOfADeletedCustomerFails_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("optionsRows"); // of that number, before and after
+        QTest::newRow("deleted, its options row left") << "DEL1"
+            << "INSERT INTO customers (id, name) VALUES ('DEL1', 'Eytt');"
+               "INSERT INTO customer_options (id, isForeign) VALUES ('DEL1', 0);" << 1;
+        QTest::newRow("deleted, no options row") << "DEL2"
+            << "INSERT INTO customers (id, name) VALUES ('DEL2', 'Eytt');" << 0;
+    }
+    void updateOfADeletedCustomerFails()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, setup);
+        QFETCH(int, optionsRows);
+        TestDb::runSql(m_db, setup);
+        TCustomer c(id, *m_conn);
+        QVERIFY(c.Found);
+        TestDb::runSql(m_db, QStringLiteral("DELETE FROM customers WHERE id = '%1';").arg(id));
+        c.name = QStringLiteral("Breytt");
+        c.isForeign = true;
+        c.exchangeRate = 9;
+        try {
+            c.UpdateToDB(*m_conn);
+            QFAIL("a deleted customer was saved");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(id) && e.message().contains(QStringLiteral("ekki lengur til")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from customers where id = '%1'").arg(id)), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from customer_options where id = '%1'").arg(id)), optionsRows);
+        QCOMPARE(count(QStringLiteral("select count(*) from customer_options where id = '%1' and option_5 = 9").arg(id)), 0);
+    }
+
+    // Text longer than its column is refused, naming the field, before
+    // anything is written; text that fits exactly is stored whole.
+    void textLongerThanItsColumn_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusedAs"); // "" = fits
+        const QString emoji = QStringLiteral("\U0001F600");
+        for (const bool update : {false, true}) {
+            const char *how = update ? "update" : "insert";
+            auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(how), QLatin1String(name)))) << update; };
+            row("name of 160 letters") << "name" << QString(160, QChar(0x00DE)) << "Nafn";
+            row("name of 150 letters") << "name" << QString(150, QChar(0x00DE)) << "";
+            row("name of 151 four-byte letters") << "name" << emoji.repeated(151) << "Nafn";
+            row("name of 150 four-byte letters") << "name" << emoji.repeated(150) << "";
+            row("note of 40,000 Icelandic letters") << "note" << QString(40000, QChar(0x00F0)) << "Athugasemdir";
+            row("note of 40,000 plain letters") << "note" << QString(40000, QLatin1Char('a')) << "";
+            row("e-mail of 151") << "email" << QString(151, QLatin1Char('e')) << "Tölvupóstur";
+            row("price group of 31") << "customerPriceGroup" << QString(31, QLatin1Char('P')) << "Verðflokkur";
+        }
+        QTest::newRow("insert: number of 51") << false << "id" << QString(51, QLatin1Char('9')) << "Númer";
+    }
+    void textLongerThanItsColumn()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, refusedAs);
+        const QString id = update ? QStringLiteral("LONG") : QStringLiteral("NEWLONG");
+        TestDb::runSql(m_db, QStringLiteral("DELETE FROM customers WHERE id IN ('LONG','NEWLONG');"
+                                            "DELETE FROM customer_options WHERE id IN ('LONG','NEWLONG');"
+                                            "INSERT INTO customers (id, name, note) VALUES ('LONG', 'Fyrir', 'Fyrir');"));
+        TCustomer c = update ? TCustomer(id, *m_conn) : newCustomer(id);
+        const QString before = rowText(id);
+        if (column == QLatin1String("name"))
+            c.name = text;
+        else if (column == QLatin1String("note"))
+            c.note = text;
+        else if (column == QLatin1String("email"))
+            c.email = text;
+        else if (column == QLatin1String("customerPriceGroup"))
+            c.customerPriceGroup = text;
+        else if (column == QLatin1String("id"))
+            c.id = text;
+        else
+            QFAIL("unknown column");
+
+        auto save = [&] { update ? c.UpdateToDB(*m_conn) : c.CreateNewToDB(*m_conn); };
+        if (refusedAs.isEmpty()) {
+            save();
+            SqlQuery q(*m_conn, QStringLiteral("select %1 from customers where id = :id").arg(column));
+            q.bind(QStringLiteral("id"), c.id);
+            q.exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.asString(0), text);
+            return;
+        }
+        try {
+            save();
+            QFAIL("a text longer than its column was saved");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("„") + refusedAs + QStringLiteral("“")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("of langur")), qPrintable(e.message()));
+        }
+        QCOMPARE(rowText(id), before);
+        QCOMPARE(count(QStringLiteral("select count(*) from customers where id = '%1'").arg(c.id.left(60))),
+                 update ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from customer_options where id in ('LONG','NEWLONG')")), 0);
+    }
 };
 
 ZZ_TEST_MAIN(TestCustomer)

@@ -77,6 +77,24 @@ const char *const kFixture =
     " (8,'2026-03-12 09:01:00','5501012340',2480,'','2026-03-26','2026-03-26',58),"
     " (9,'2026-03-12 10:01:00','0101302989',-1240,'','2026-03-26','2026-03-26',59);";
 
+// April 2026: four invoices whose sale numbers reduce to two file names
+// ("12" and "1/2" to "R12", "" and "ÁÆ" to "R").
+const char *const kSameFileNames =
+    "INSERT INTO kvittanir (id, date, customer, salesperson, sum, vsk, VSKA, Sma_SEQ, isReikningur) VALUES"
+    " (61,'2026-04-02 10:00:00','0101302989','Anna',1240,240,240,'12',1),"
+    " (62,'2026-04-02 11:00:00','5501012340','Anna',2480,480,480,'1/2',1),"
+    " (63,'2026-04-03 10:00:00','0101302989','Anna',3720,720,720,'',1),"
+    " (64,'2026-04-03 11:00:00','5501012340','Anna',4960,960,960,'ÁÆ',1);"
+    "INSERT INTO kvittanir_items (kvitt_id, vorunr, voruheiti, verd, afslattur, magn, vskFlokkur, samtals, VSKProsenta) VALUES"
+    " (61,'1001','Kaffivél',1240,0,1,1,1240,24),(62,'1001','Kaffivél',2480,0,1,1,2480,24),"
+    " (63,'1001','Kaffivél',3720,0,1,1,3720,24),(64,'1001','Kaffivél',4960,0,1,1,4960,24);"
+    "INSERT INTO kvittanir_greidsla (kvittun_nr, greidslu_nr, upphaed) VALUES (61,7,1240),(62,7,2480),(63,7,3720),(64,7,4960);"
+    "INSERT INTO reikningur (id, date, custid, payment, gironr, gjalddagi, eindagi, KvittunID) VALUES"
+    " (21,'2026-04-02 10:01:00','0101302989',1240,'','2026-04-16','2026-04-16',61),"
+    " (22,'2026-04-02 11:01:00','5501012340',2480,'','2026-04-16','2026-04-16',62),"
+    " (23,'2026-04-03 10:01:00','0101302989',3720,'','2026-04-17','2026-04-17',63),"
+    " (24,'2026-04-03 11:01:00','5501012340',4960,'','2026-04-17','2026-04-17',64);";
+
 const QDateTime kNow(QDate(2026, 3, 15), QTime(12, 0));
 
 void signIn(TForm2 *f)
@@ -164,6 +182,7 @@ private slots:
         Clock::set(kNow);
         m_shell = TestShell::start(QStringLiteral("Verslunin Hekla ehf."));
         TestDb::runSql(m_shell->database, QString::fromUtf8(kFixture));
+        TestDb::runSql(m_shell->database, QString::fromUtf8(kSameFileNames));
         signIn(m_shell->form.get());
     }
     void cleanupTestCase()
@@ -402,6 +421,86 @@ private slots:
         // Selection back to one row: the caption follows.
         clickRow(g, rowOf(g, QStringLiteral("5057")));
         QCOMPARE(s->cxButton3->text(), QStringLiteral("Vista sem PDF"));
+    }
+
+    // Sale numbers that reduce to one file name do not overwrite each other:
+    // the later one gets "_2". Files already in the folder are replaced only
+    // after one question; the message counts the files really written.
+    void manyPdfsWithTheSameFileName_data()
+    {
+        QTest::addColumn<QStringList>("present");  // files in the folder before
+        QTest::addColumn<int>("answer");           // to the question, if asked
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("told");
+        const QStringList all{"R.PDF", "R12.PDF", "R12_2.PDF", "R_2.PDF"};
+        QTest::newRow("empty folder") << QStringList() << 0 << all << "4 PDF skrár vistaðar";
+        QTest::newRow("replace one") << QStringList{"R12.PDF"} << int(Dialogs::Yes) << all << "4 PDF skrár vistaðar";
+        QTest::newRow("replace two") << QStringList{"R12.PDF", "R_2.PDF", "annað.txt"} << int(Dialogs::Yes)
+                                     << all + QStringList{"annað.txt"} << "4 PDF skrár vistaðar";
+        QTest::newRow("keep them") << QStringList{"R12_2.PDF"} << int(Dialogs::No) << QStringList{"R12_2.PDF"}
+                                   << "";
+    }
+    void manyPdfsWithTheSameFileName()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(int, answer);
+        QFETCH(QStringList, after);
+        QFETCH(QString, told);
+        TF_CustomerInvoices *s = open();
+        QVERIFY(s);
+        search(s, QStringLiteral("01.04.2026"), QStringLiteral("30.04.2026"));
+        DataGrid *g = s->cxGrid1;
+        QCOMPARE(g->rowCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            clickRow(g, r, r == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        QCOMPARE(g->selectedRows().size(), 4);
+
+        QTemporaryDir dir;
+        for (const QString &name : present) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("gamla skráin");
+        }
+        m_dialogs.clear();
+        m_dialogs.fileNext(dir.path());
+        if (answer)
+            m_dialogs.answerNext(answer);
+        QTest::mouseClick(s->cxButton3, Qt::LeftButton);
+
+        const QStringList pdfs = present.filter(QStringLiteral(".PDF"));
+        QStringList questions;
+        for (const Dialogs::Message &m : m_dialogs.messages)
+            if (m.kind == Dialogs::Kind::Confirmation)
+                questions << m.text;
+        QCOMPARE(questions.size(), pdfs.isEmpty() ? 0 : 1);
+        for (const QString &name : pdfs)
+            QVERIFY2(questions.first().contains(name), qPrintable(questions.first()));
+        QStringList information;
+        for (const Dialogs::Message &m : m_dialogs.messages)
+            if (m.kind == Dialogs::Kind::Information)
+                information << m.text;
+        QCOMPARE(information, told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), after);
+
+        if (told.isEmpty()) {
+            // Nothing replaced, nothing written.
+            QFile f(dir.filePath(present.first()));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("gamla skráin"));
+            return;
+        }
+        // Each invoice in a file of its own.
+        QStringList numbers;
+        for (const QString &name : after.filter(QStringLiteral(".PDF"))) {
+            const QString text = pdfText(dir.filePath(name));
+            const auto m = QRegularExpression(QStringLiteral("Nr\\.(?: (\\S+))?")).match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(name));
+            numbers << m.captured(1);
+        }
+        QStringList expected{"", "12", "1/2", "ÁÆ"};
+        numbers.sort();
+        expected.sort();
+        QCOMPARE(numbers, expected);
     }
 
     // A folder that cannot be written: the error reaches the user, the files

@@ -309,6 +309,75 @@ private slots:
         QCOMPARE(linesOf(sheet), before);
     }
 
+    // Amounts that a line cannot hold exactly (beyond 2^53, where the
+    // dataset's doubles stop holding every whole number, up to and beyond
+    // 2^63, where a 64-bit integer wraps) are refused with a message naming
+    // them; nothing lands on the wrong side and the sheet stays as it was.
+    void amountsBeyondExactRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("settlement"); // the columns of Z100 that are not 0
+        QTest::addColumn<QString>("payments");   // its uppgjor_greidsla rows
+        QTest::addColumn<QString>("named");      // what the message names ("" = accepted)
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("2^63 VAT A sales") << "VskA_samt_mVsk=9223372036854775808" << "" << "VskA_samt_mVsk"
+                                          << QStringList();
+        QTest::newRow("-2^63 VAT B sales") << "VskB_samt_mVsk=-9223372036854775808" << "" << "VskB_samt_mVsk"
+                                           << QStringList();
+        QTest::newRow("1e19 gift certificates") << "UtgGjafab_upph=1e19" << "" << "UtgGjafab_upph" << QStringList();
+        QTest::newRow("2^53 + 2 correction") << "leidretting=9007199254740994" << "" << "leidretting"
+                                             << QStringList();
+        QTest::newRow("1e19 counted cash") << "" << "(100,3,1e19)" << "Greidsla_talid" << QStringList();
+        QTest::newRow("change money tips the cash over")
+            << "skiptimynt_talid=9007199254740992" << "(100,3,2)" << "Peningar" << QStringList();
+        QTest::newRow("credit total beyond 2^53")
+            << "VskA_samt_mVsk=9007199254740992,VskB_samt_mVsk=2" << "" << "samtölu kredit" << QStringList();
+        QTest::newRow("2^53 itself is booked as credit")
+            << "VskA_samt_mVsk=9007199254740992" << "" << ""
+            << QStringList{"Sala VSK A|1000|0|9007199254740992"};
+        QTest::newRow("-2^53 is booked as debit")
+            << "VskA_samt_mVsk=-9007199254740992" << "" << ""
+            << QStringList{"Sala VSK A|1000|9007199254740992|0"};
+    }
+    void amountsBeyondExactRangeAreRefused()
+    {
+        QFETCH(QString, settlement);
+        QFETCH(QString, payments);
+        QFETCH(QString, named);
+        QFETCH(QStringList, lines);
+        setKeys(fixtureText(kKeys));
+        QString sql = QStringLiteral("DELETE FROM uppgjor WHERE id = 100; DELETE FROM uppgjor_greidsla WHERE ZNumer = 100;"
+                                     "INSERT INTO uppgjor (id, date, kassi_nr) VALUES (100, '2023-05-05 18:00:00', 1);");
+        if (!settlement.isEmpty())
+            sql += QStringLiteral("UPDATE uppgjor SET %1 WHERE id = 100;").arg(settlement);
+        if (!payments.isEmpty())
+            sql += QStringLiteral("INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid) VALUES %1;")
+                       .arg(payments);
+        TestDb::runSql(m_keysDb, sql);
+
+        TEndOfDayV1 sheet(*m_keysConn);
+        sheet.loadEndOfDayFromID(QStringLiteral("1"));
+        const QStringList before = linesOf(sheet);
+        if (named.isEmpty()) {
+            sheet.loadEndOfDayFromID(QStringLiteral("100"));
+            QCOMPARE(linesOf(sheet), lines);
+            return;
+        }
+        try {
+            sheet.loadEndOfDayFromID(QStringLiteral("100"));
+            QFAIL(qPrintable(QStringLiteral("booked: ") + linesOf(sheet).join(QLatin1Char(';'))));
+        } catch (const EndOfDayError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("(") + named + QStringLiteral(")")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("of há")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("9.007.199.254.740.992")), qPrintable(e.message()));
+        }
+        QCOMPARE(sheet.ID, QStringLiteral("1"));
+        QCOMPARE(linesOf(sheet), before);
+        // The period that holds it is refused the same way.
+        QVERIFY_THROWS_EXCEPTION(EndOfDayError, sheet.loadEndOfDayFromDates(QDateTime(QDate(2023, 5, 5), QTime()),
+                                                                            QDateTime(QDate(2023, 5, 5), QTime())));
+        QCOMPARE(linesOf(sheet), before);
+    }
+
     void sixAccountKeysAreEnough()
     {
         setKeys(fixtureText(kKeys));

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 
 using namespace InvoiceTestData;
@@ -377,6 +378,75 @@ private slots:
         const ReportBandPlacement *first = page.band(QStringLiteral("Q_sales_list"), 0);
         QVERIFY(first->rectMm.height() > 5.0 + 1.0);
         QVERIFY(near(page.band(QStringLiteral("Q_sales_list"), 1)->rectMm.top(), first->rectMm.bottom()));
+    }
+
+    // Text is measured as the PDF writer draws it.
+    static double widthMm(const ReportItem &item, const QString &line)
+    {
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(1200 / 0.0254));
+        device.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return QFontMetricsF(item.font, &device).horizontalAdvance(line) * 25.4 / 1200;
+    }
+
+    // An item number longer than its 19.1 mm box wraps inside it instead of
+    // printing over the item name; nothing of it is lost.
+    void longItemNumberStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::newRow("one long word") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789");
+        QTest::newRow("with spaces") << QStringLiteral("ÞVOTTAVÉL 7000 SNÚNINGA HVÍT");
+        QTest::newRow("fits") << QStringLiteral("1001");
+    }
+    void longItemNumberStaysInItsBox()
+    {
+        QFETCH(QString, sku);
+        auto inv = invoice();
+        inv->AddItemManual(sku, QStringLiteral("Þvottavél"), 10000, 1, 0, 24, 1);
+        inv->AddItemManual(QStringLiteral("1002"), QStringLiteral("Stútur"), 124, 1, 0, 24, 1);
+        const ReportPage page = previewOf(*inv).page(0);
+        const ReportItem *number = page.item(QStringLiteral("QRDBVorunr"));
+        const ReportItem *name = page.item(QStringLiteral("QRDBVoruheiti"));
+        QVERIFY(number && name);
+        QCOMPARE(number->lines.join(QString()).remove(QLatin1Char(' ')), QString(sku).remove(QLatin1Char(' ')));
+        for (const QString &l : number->lines) {
+            QVERIFY2(widthMm(*number, l) <= 19.1 + 1e-6, qPrintable(l));
+            QVERIFY2(number->rectMm.left() + widthMm(*number, l) < name->rectMm.left(), qPrintable(l));
+        }
+        // The row grows with the number's lines; the next row starts below.
+        const ReportBandPlacement *first = page.band(QStringLiteral("Q_sales_list"), 0);
+        QVERIFY(first->rectMm.bottom() + 1e-6 >= number->rectMm.bottom());
+        QVERIFY(near(page.band(QStringLiteral("Q_sales_list"), 1)->rectMm.top(), first->rectMm.bottom()));
+    }
+
+    // An item name of more lines than a page holds continues on the next
+    // page instead of printing over the page footer and off the paper.
+    void itemNameTallerThanAPageContinues()
+    {
+        auto inv = invoice();
+        QStringList lines;
+        for (int i = 1; i <= 60; ++i)
+            lines << QStringLiteral("Raðnúmer %1").arg(1000 + i);
+        inv->AddItemManual(QStringLiteral("ABCDEFGHIJ-0123456789"), lines.join(QLatin1Char('\n')), 10000, 1, 0, 24, 1);
+        inv->AddItemManual(QStringLiteral("1002"), QStringLiteral("Stútur"), 124, 1, 0, 24, 1);
+        const ReportDocument doc = previewOf(*inv);
+        QVERIFY(doc.pageCount() >= 2);
+        QStringList printed;
+        for (const ReportPage &page : doc.pages()) {
+            QVERIFY(near(page.band(QStringLiteral("QRBand4"))->rectMm.top(), kFooterTop));
+            for (const ReportItem &item : page.items) {
+                if (item.band == QLatin1String("QRBand4"))
+                    continue;
+                QVERIFY2(item.rectMm.bottom() <= kFooterTop + 0.01, qPrintable(item.name + QLatin1Char(' ') + item.text()));
+                if (item.name == QLatin1String("QRDBVoruheiti") && item.text() != QStringLiteral("Stútur"))
+                    printed << item.lines;
+            }
+        }
+        QVERIFY2(printed == lines, qPrintable(printed.join(QLatin1Char('|'))));
+        QCOMPARE(detailRows(doc).count(0), 2); // the first row on two pages
+        QCOMPARE(textOf(doc.page(doc.pageCount() - 1), "QRLabel35"), Format::amount(10000 + 124));
+        if (qEnvironmentVariableIsSet("ZZ_KEEP_PDF_TALL")) // to look at
+            doc.toPdf(qEnvironmentVariable("ZZ_KEEP_PDF_TALL"));
     }
 
     // An invoice without lines still prints its header, totals and footer.

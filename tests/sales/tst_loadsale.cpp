@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(back.TempInvoiceLinesList[0]->vorunr, QStringLiteral("A"));
         QCOMPARE_NEAR(back.TempInvoiceLinesList[0]->samtals, 159075.0);
         QCOMPARE(back.TempInvoiceLinesList[1]->vorunr, QStringLiteral("B"));
-        QCOMPARE(back.TempInvoiceLinesList[1]->afslattur, 10);
+        QCOMPARE(back.TempInvoiceLinesList[1]->afslattur, 10.0);
         QCOMPARE_NEAR(back.TempInvoiceLinesList[1]->samtals, 1998.0);
         QCOMPARE(back.TempInvoiceLinesList[1]->vskFlokkur, QStringLiteral("2"));
         QCOMPARE_NEAR(back.TempInvoiceLinesList[2]->samtals, -500.0);
@@ -434,6 +434,49 @@ private slots:
                        other.get()), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from miniworkoptions where temp_kvittanir_id = %1").arg(inv.id),
                        other.get()), 1);
+    }
+
+    // Text longer than its column is refused, naming the field, before any
+    // row of the work order is written; text that fits is stored whole.
+    void workOrderTextLongerThanItsColumn_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("itemName");
+        QTest::addColumn<QString>("salesperson");
+        QTest::addColumn<QString>("refusedAs"); // "" = saved
+        const QString ok = QStringLiteral("Útseld Vinna");
+        QTest::newRow("description of 40,000 letters") << QString(40000, QChar(0x00DE)) << ok << "Anna" << "Lýsing";
+        QTest::newRow("description of 40,000 plain letters") << QString(40000, QLatin1Char('x')) << ok << "Anna" << "";
+        QTest::newRow("item name of 300 letters") << "Verk" << QString(300, QChar(0x00E6)) << "Anna" << "Vöruheiti";
+        QTest::newRow("salesperson of 51 letters") << "Verk" << ok << QString(51, QLatin1Char('s')) << "Sölumaður";
+    }
+    void workOrderTextLongerThanItsColumn()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, itemName);
+        QFETCH(QString, salesperson);
+        QFETCH(QString, refusedAs);
+        const QString before = pendingCounts();
+        TInvoice inv(QStringLiteral("0101302989"), salesperson, 1);
+        inv.AddItemManual(QStringLiteral("1000"), QStringLiteral("Útseld Vinna"), 1000.0, 1, 0, 24.0, 1);
+        inv.AddItemManual(QStringLiteral("1001"), itemName, 500.0, 1, 0, 24.0, 1);
+        inv.Description = description;
+        if (refusedAs.isEmpty()) {
+            inv.SaveToWorkOrder(*m_conn);
+            TMiniWork back(*m_conn);
+            back.LoadMiniWorkFromDB(*m_conn, inv.id);
+            QCOMPARE(back.annad, description);
+            QCOMPARE(back.Comments, description);
+            return;
+        }
+        try {
+            inv.SaveToWorkOrder(*m_conn);
+            QFAIL("a text longer than its column was saved");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("„") + refusedAs + QStringLiteral("“")), qPrintable(e.message()));
+        }
+        QCOMPARE(inv.id, 0);
+        QCOMPARE(pendingCounts(), before);
     }
 
     void pendingRowsAreNeverDeleted()

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(a.vorunr, QStringLiteral("1000"));
         QCOMPARE(a.voruheiti, QStringLiteral("Útseld Vinna"));
         QCOMPARE(a.verd, 21210.0);
-        QCOMPARE(a.afslattur, 0);
+        QCOMPARE(a.afslattur, 0.0);
         QCOMPARE(a.magn, 2.0);
         QCOMPARE(a.samtals, 42420.0);
         QCOMPARE(a.vskFlokkur, QStringLiteral("1"));
@@ -102,9 +102,34 @@ private slots:
         const TTempInvoiceLines &b = *t.TempInvoiceLinesList[1];
         QCOMPARE(b.id, 101);
         QCOMPARE(b.voruheiti, QStringLiteral("Þakrenna"));
-        QCOMPARE(b.afslattur, 15);
+        QCOMPARE(b.afslattur, 15.0);
         QCOMPARE(b.vskFlokkur, QStringLiteral("2"));
         QCOMPARE(b.deliverySlipNr, 7);
+    }
+
+    // A line's discount is loaded as stored, decimals and all.
+    void discountKeepsItsDecimals_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("loaded");
+        QTest::newRow("12.5") << "12.5" << 12.5;
+        QTest::newRow("half a percent") << "0.5" << 0.5;
+        QTest::newRow("99.99") << "99.99" << 99.99;
+        QTest::newRow("33.333") << "33.333" << 33.333;
+        QTest::newRow("whole") << "15" << 15.0;
+        QTest::newRow("negative") << "-2.5" << -2.5;
+    }
+    void discountKeepsItsDecimals()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, loaded);
+        TestDb::runSql(m_db, QStringLiteral("DELETE FROM temp_kvittanir_items WHERE kvitt_name = 12;"
+                                            "INSERT INTO temp_kvittanir_items VALUES (300,12,'1000','Útseld Vinna',1000,%1,1,0,1,0);")
+                                 .arg(stored));
+        TTempInvoice t(*m_conn);
+        t.LoadTempInvoiceFromDB(*m_conn, 12);
+        QCOMPARE(t.TempInvoiceLinesList.size(), size_t(1));
+        QCOMPARE(t.TempInvoiceLinesList[0]->afslattur, loaded);
     }
 
     void documentWithoutLines()

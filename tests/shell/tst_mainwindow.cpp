@@ -125,25 +125,38 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("KestarPOS Cloud"));
     }
 
-    void exportWithNothingToExportWritesNothing()
+    // With no list in the active tab the exports say so at once, before a
+    // file name is asked for, and write nothing.
+    void exportWithNothingToExportSaysSo_data()
     {
+        QTest::addColumn<bool>("screenOpen");
+        QTest::addColumn<bool>("excel");
+        QTest::newRow("no tab, Excel") << false << true;
+        QTest::newRow("no tab, text") << false << false;
+        QTest::newRow("screen without a list, Excel") << true << true;
+        QTest::newRow("screen without a list, text") << true << false;
+    }
+    void exportWithNothingToExportSaysSo()
+    {
+        QFETCH(bool, screenOpen);
+        QFETCH(bool, excel);
         DialogRecorder dialogs;
         auto shell = TestShell::start("Útflutningur ehf.");
-        const QString xlsx = shell->path("out.xlsx");
-        const QString txt = shell->path("out.txt");
-        dialogs.fileNext(xlsx);
-        shell->form->ExcelExportClick(); // no tab open
-        QVERIFY(!QFile::exists(xlsx));
-        shell->form->GetSettings();      // a screen without a grid named cxGrid1
-        dialogs.fileNext(xlsx);
-        shell->form->ExcelExportClick();
-        dialogs.fileNext(txt);
-        shell->form->TextExportClick();
-        QVERIFY(!QFile::exists(xlsx));
-        QVERIFY(!QFile::exists(txt));
-        QCOMPARE(dialogs.fileRequests.size(), 3);
-        QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QString("xlsx"));
-        QCOMPARE(dialogs.fileRequests[2].defaultSuffix, QString("txt"));
+        if (screenOpen)
+            shell->form->GetSettings(); // a screen without a grid named cxGrid1
+        const QString out = shell->path(excel ? "out.xlsx" : "out.txt");
+        const QStringList before = dialogs.texts();
+        dialogs.clear();
+        dialogs.fileNext(out);
+        if (excel)
+            shell->form->ExcelExportClick();
+        else
+            shell->form->TextExportClick();
+        QCOMPARE(dialogs.fileRequests.size(), 0);
+        QVERIFY2(dialogs.texts() == QStringList{TForm2::nothingToExportText()},
+                 qPrintable((before + QStringList{"|"} + dialogs.texts()).join("\n")));
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Information);
+        QVERIFY(!QFile::exists(out));
     }
 
     void exportsTheActiveScreensGrid()
@@ -167,6 +180,9 @@ private slots:
         shell->form->ExcelExportClick();
         dialogs.fileNext(shell->path("grid")); // the suffix is added
         shell->form->TextExportClick();
+        QCOMPARE(dialogs.fileRequests.size(), 2);
+        QCOMPARE(dialogs.fileRequests[0].defaultSuffix, QString("xlsx"));
+        QCOMPARE(dialogs.fileRequests[1].defaultSuffix, QString("txt"));
         QVERIFY(QFileInfo(xlsx).size() > 0);
         QFile text(txt);
         QVERIFY(text.open(QIODevice::ReadOnly));
