@@ -27,12 +27,7 @@ DataSet newListTable()
     return t;
 }
 
-DbConnection &companyDb()
-{
-    if (!Form2 || !Form2->LocalDBConnection)
-        throw DbError(QStringLiteral("There is no connection to the company database."));
-    return *Form2->LocalDBConnection;
-}
+using u_WooCommerceAPI::companyDb;
 
 } // namespace
 

@@ -23,19 +23,20 @@
 
 namespace u_WooCommerceAPI {
 
+DbConnection &companyDb()
+{
+    if (!Form2 || !Form2->LocalDBConnection)
+        throw DbError(QStringLiteral("There is no connection to the company database."));
+    return *Form2->LocalDBConnection;
+}
+
+
 namespace {
 
 const TPortalClientSetting &settings()
 {
     static const TPortalClientSetting defaults{QString()};
     return Form2 && Form2->Settings ? *Form2->Settings : defaults;
-}
-
-DbConnection &companyDb()
-{
-    if (!Form2 || !Form2->LocalDBConnection)
-        throw DbError(QStringLiteral("There is no connection to the company database."));
-    return *Form2->LocalDBConnection;
 }
 
 // An id that goes into a URL path: decimal digits only, so that no text of a

@@ -37,10 +37,15 @@
 #include <stdexcept>
 #include <vector>
 
+class DbConnection;
+
 class DataSet;
 class QNetworkAccessManager;
 
 namespace u_WooCommerceAPI {
+
+/// The main window's company connection; DbError when there is none.
+DbConnection &companyDb();
 
 /// The web store could not be reached, or answered with something that is not
 /// the JSON the operation expects.
