@@ -5,8 +5,10 @@
 
 #include "TestDb.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 
 struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
@@ -30,3 +32,27 @@ struct BenchServer {
                                                        dir.path(), QStringLiteral("--keep")});
     }
 };
+
+/// The floor of a list: the MariaDB command-line client reading the rows of
+/// `sql` with --quick to /dev/null, over TCP as the program connects.
+/// Milliseconds, or -1 when the client failed.
+inline double clientQuickMs(const QString &database, const QString &sql)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), TestDb::password());
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QStringLiteral("/dev/null"));
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--protocol=tcp"),
+                                        QStringLiteral("-h"), TestDb::host(), QStringLiteral("-P"), QString::number(TestDb::port()),
+                                        QStringLiteral("-u"), TestDb::user(), database, QStringLiteral("-e"), sql});
+    p.waitForFinished(300000);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    return ms;
+}

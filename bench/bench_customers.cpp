@@ -85,24 +85,7 @@ const char *const WorksSql =
 
 double clientMs(const QString &database, const char *sql)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), TestDb::password());
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QStringLiteral("/dev/null"));
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--protocol=tcp"),
-                                        QStringLiteral("-h"), TestDb::host(), QStringLiteral("-P"), QString::number(TestDb::port()),
-                                        QStringLiteral("-u"), TestDb::user(), database, QStringLiteral("-e"),
-                                        QString::fromUtf8(sql)});
-    p.waitForFinished(300000);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
-        return -1;
-    }
-    return ms;
+    return clientQuickMs(database, QString::fromUtf8(sql));
 }
 
 struct Stats {
