@@ -62,11 +62,7 @@ class TestMultiStore : public QObject {
 
     TF_ItemSearchMultiLocation *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->ProcessMultiSearchItems();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TF_ItemSearchMultiLocation *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TF_ItemSearchMultiLocation>(*shell, &TForm2::ProcessMultiSearchItems);
     }
 
     static void tick(TF_ItemSearchMultiLocation &s, const QList<int> &stores)

@@ -38,11 +38,7 @@ class TestPortalItems : public QObject {
 
     TF_PortalItems *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetPortalItemsPriceChange();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TF_PortalItems *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TF_PortalItems>(*shell, &TForm2::GetPortalItemsPriceChange);
     }
 
     // Types a price into "Nýtt Verð" of the row showing `item`, as a user does.

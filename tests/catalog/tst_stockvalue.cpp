@@ -45,11 +45,7 @@ class TestStockValue : public QObject {
 
     TStockValueReport *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetStockValueReport();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TStockValueReport *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TStockValueReport>(*shell, &TForm2::GetStockValueReport);
     }
 
     static QStringList shown(const TStockValueReport &s)

@@ -112,11 +112,7 @@ class TestWebStoreScreens : public QObject {
 
     template <class Screen> Screen *open(void (TForm2::*action)())
     {
-        const int before = shell->form->cxPageControl1->count();
-        (shell->form.get()->*action)();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<Screen *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<Screen>(*shell, action);
     }
 
     static QStringList column(const DataGrid &g, const QString &name)

@@ -60,11 +60,7 @@ class TestCustomerProjects : public QObject {
 
     Tf_CustomerProjects *openList()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetCustomerProjects();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<Tf_CustomerProjects *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<Tf_CustomerProjects>(*shell, &TForm2::GetCustomerProjects);
     }
 
     QStringList listedIds(const Tf_CustomerProjects &list)

@@ -46,11 +46,7 @@ class TestCustomerWorkList : public QObject {
 
     TFCustomerWorkList *openList()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetCustomerWorkList();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TFCustomerWorkList *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TFCustomerWorkList>(*shell, &TForm2::GetCustomerWorkList);
     }
 
     QVariant scalar(const QString &sql)

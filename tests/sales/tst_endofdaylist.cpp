@@ -106,11 +106,7 @@ class TestEndOfDayList : public QObject {
 
     TFEndOfDayReportsList *openList()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetEndOfDayReportsList();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TFEndOfDayReportsList *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TFEndOfDayReportsList>(*shell, &TForm2::GetEndOfDayReportsList);
     }
 
     static QStringList shownIds(const TFEndOfDayReportsList &list)

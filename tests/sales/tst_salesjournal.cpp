@@ -59,11 +59,7 @@ class TestSalesJournal : public QObject {
 
     TF_SalesJournal *openFromMainWindow()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->ProcessSalesJournal();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TF_SalesJournal *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TF_SalesJournal>(*shell, &TForm2::ProcessSalesJournal);
     }
 
     // Receipt numbers as the grid shows them, top to bottom.

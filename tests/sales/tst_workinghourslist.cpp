@@ -67,11 +67,7 @@ class TestWorkingHoursList : public QObject {
 
     TF_WorkingHoursList *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetWorkingHourList();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        return qobject_cast<TF_WorkingHoursList *>(shell->form->cxPageControl1->widget(before));
+        return TestShell::openFromMenu<TF_WorkingHoursList>(*shell, &TForm2::GetWorkingHourList);
     }
 
     static int rowOfId(const TF_WorkingHoursList &w, int id)

@@ -28,11 +28,7 @@ class TestPortalClientLog : public QObject {
 
     TF_PortalClientLog *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetPortalClientLog();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        auto *log = qobject_cast<TF_PortalClientLog *>(shell->form->cxPageControl1->widget(before));
+        auto *log = TestShell::openFromMenu<TF_PortalClientLog>(*shell, &TForm2::GetPortalClientLog);
         QTest::qWait(50); // the load runs from the event loop
         return log;
     }

@@ -43,11 +43,7 @@ class TestSettingsScreen : public QObject {
 
     TF_Settings *open()
     {
-        const int before = shell->form->cxPageControl1->count();
-        shell->form->GetSettings();
-        if (shell->form->cxPageControl1->count() != before + 1)
-            return nullptr;
-        auto *s = qobject_cast<TF_Settings *>(shell->form->cxPageControl1->widget(before));
+        auto *s = TestShell::openFromMenu<TF_Settings>(*shell, &TForm2::GetSettings);
         if (s)
             s->LoadSettings(); // as when its tab is first shown
         return s;

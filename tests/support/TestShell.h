@@ -4,6 +4,7 @@
 // settings file that connects to a fresh company database on the test server.
 // The window is created in local mode but not shown, so no sign-in runs.
 
+#include "platform/TabHost.h"
 #include "shell/Unit2.h"
 
 #include <QMap>
@@ -41,5 +42,19 @@ void showSignedIn(Shell &shell);
 
 /// A main window on an existing program folder (for start-up tests).
 std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile);
+
+/// Runs a menu action of the main window, as a click in the navigation bar
+/// does, and returns the screen it docked as a new tab; nullptr when no tab
+/// of that class was added.
+template <typename Screen>
+Screen *openFromMenu(Shell &shell, void (TForm2::*action)())
+{
+    TabHost *tabs = shell.form->cxPageControl1;
+    const int before = tabs->count();
+    (shell.form.get()->*action)();
+    if (tabs->count() != before + 1)
+        return nullptr;
+    return qobject_cast<Screen *>(tabs->widget(before));
+}
 
 } // namespace TestShell
