@@ -4,6 +4,7 @@
 // support code (TestDb, TestShell) at it.
 
 #include "TestDb.h"
+#include "platform/Dialogs.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -55,4 +56,15 @@ inline double clientQuickMs(const QString &database, const QString &sql)
         return -1;
     }
     return ms;
+}
+
+/// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
+/// file dialogs are cancelled.
+inline void printDialogsOnStderr()
+{
+    Dialogs::setHandler({[](const Dialogs::Message &m) {
+                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
+                             return int(Dialogs::Ok);
+                         },
+                         [](const Dialogs::FileRequest &) { return QString(); }});
 }

@@ -110,11 +110,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerCatalogForms();
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
+    printDialogsOnStderr();
 
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         Items = QByteArray(argv[1]).toInt();

@@ -117,11 +117,7 @@ int main(int argc, char *argv[])
     LayoutClasses::registerAll();
     registerSalesForms();
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
+    printDialogsOnStderr();
 
     BenchServer server;
     std::printf("Starting a private MariaDB server...\n");

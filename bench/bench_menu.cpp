@@ -67,11 +67,7 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     Application app(argc, argv);
     LayoutClasses::registerAll();
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
+    printDialogsOnStderr();
 
     BenchServer server;
     if (!server.start()) {

@@ -92,11 +92,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
+    printDialogsOnStderr();
 
     BenchServer server;
     std::printf("Starting a private MariaDB server...\n");
