@@ -1,44 +1,108 @@
 #include "catalog/U_ItemSearchMultiLocation.h"
 
+#include "catalog/StoreItemSearch.h"
 #include "platform/DataGrid.h"
-#include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
 #include "platform/GridPrint.h"
 #include "platform/RowStore.h"
+#include "platform/TextLimits.h"
 #include "shell/ExternalDBConnections.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFutureWatcher>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
-// The number is a LIKE pattern exactly as typed. An item is listed once per
-// retail price row.
-const char *const kItemsSql =
-    "select items.id, items.name, items.qty, salesprice.unitPrice "
-    "from items inner join salesprice on salesprice.itemId = items.id "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' order by items.id, salesprice.id";
+/// What a store's thread hands back: its rows, or why it has none.
+struct StoreAnswer {
+    std::shared_ptr<const RowStore> rows;
+    QString error;
+};
 
-// The period belongs to the join, so an item without sales in it is still
-// listed (sold 0).
-const char *const kItemsWithSalesSql =
-    "select items.id, items.name, items.qty, salesprice.unitPrice, Sum(kvittanir_items.magn) as totalsold "
-    "from items inner join salesprice on salesprice.itemId = items.id "
-    "left join kvittanir_items on kvittanir_items.vorunr = items.id "
-    "and kvittanir_items.date >= :dateFrom and kvittanir_items.date < :dateTo "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
-    "group by salesprice.id, items.id, items.name, items.qty, salesprice.unitPrice order by items.id, salesprice.id";
+/// The threads stores are searched on. The application owns them, so a
+/// program that ends while a store is still being searched waits for its
+/// time-out instead of pulling the connection away under it.
+QThreadPool *storeThreads()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(8);
+    }
+    return pool;
+}
+
+/// Searches one store on the calling thread, over a connection of its own.
+StoreAnswer searchStore(const DbConnection::Params &server, const QString &port, int connectTimeout,
+                        int readWriteTimeout, const StoreItemSearch &query, const QString &storeName,
+                        const std::function<bool()> &cancelled)
+{
+    StoreAnswer answer;
+    try {
+        DbConnection connection(QStringLiteral("store"));
+        connection.params = server;
+        if (!DbConnection::parsePort(port, &connection.params.port))
+            throw DbError(QStringLiteral("gáttin \"%1\" er ekki gilt gáttarnúmer").arg(port));
+        connection.connectTimeoutSeconds = connectTimeout;
+        connection.readWriteTimeoutSeconds = readWriteTimeout;
+        connection.Connect();
+        auto rows = std::make_shared<RowStore>(StoreItemSearch::emptyResult());
+        query.run(connection, storeName, *rows, cancelled);
+        answer.rows = std::move(rows);
+    } catch (const DbError &e) {
+        answer.error = e.message();
+    } catch (const std::exception &e) {
+        answer.error = QString::fromUtf8(e.what());
+    }
+    return answer;
+}
 
 } // namespace
+
+/// One search: a store per ticked entry, each answered on its own thread.
+struct TF_ItemSearchMultiLocation::Search {
+    struct Store {
+        QString name; // as listed
+        QFuture<StoreAnswer> answer;
+        bool done = false;
+        std::shared_ptr<const RowStore> rows;
+        QString error;
+    };
+    QVector<Store> stores;
+    QObject watchers; // the stores' watchers go with their search
+    bool rowsToShow = false;
+    bool showQueued = false;
+    bool finished = false;
+
+    int answered() const
+    {
+        return int(std::count_if(stores.begin(), stores.end(), [](const Store &s) { return s.done; }));
+    }
+    int rowCount() const
+    {
+        int n = 0;
+        for (const Store &s : stores)
+            n += s.rows ? s.rows->rowCount() : 0;
+        return n;
+    }
+};
 
 TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     : QWidget(parent)
@@ -52,6 +116,9 @@ TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
+    cxSearchProgress = FormLoader::child<QProgressBar>(this, "cxSearchProgress");
+    cxSearchStatus = FormLoader::child<QLabel>(this, "cxSearchStatus");
+    cxSearchProgress->hide();
 
     // The date boxes start empty: their lowest date shows as a blank.
     for (QDateEdit *d : {cxDateEdit1, cxDateEdit2}) {
@@ -70,7 +137,14 @@ TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     g.addColumn(QStringLiteral("ItemsSold"), QStringLiteral("Selt á tímabili"));
 }
 
-TF_ItemSearchMultiLocation::~TF_ItemSearchMultiLocation() = default;
+TF_ItemSearchMultiLocation::~TF_ItemSearchMultiLocation()
+{
+    // Stores still being searched finish on their own and their rows are
+    // dropped; those not started yet are not searched.
+    if (m_search)
+        for (Search::Store &s : m_search->stores)
+            s.answer.cancel();
+}
 
 QDate TF_ItemSearchMultiLocation::emptyDate()
 {
@@ -107,6 +181,7 @@ void TF_ItemSearchMultiLocation::cxButton2Click()
 
 void TF_ItemSearchMultiLocation::cxButton1Click()
 {
+    abandonSearch();
     close();
 }
 
@@ -118,6 +193,11 @@ void TF_ItemSearchMultiLocation::searchItems()
 void TF_ItemSearchMultiLocation::searchWithSoldItems()
 {
     search(true);
+}
+
+bool TF_ItemSearchMultiLocation::searching() const
+{
+    return m_search && !m_search->finished;
 }
 
 void TF_ItemSearchMultiLocation::search(bool withSales)
@@ -139,45 +219,150 @@ void TF_ItemSearchMultiLocation::search(bool withSales)
         return;
     }
 
-    // The old result goes at once: a failed search must not leave it looking current.
+    // A search still running is dropped, and the old result goes at once:
+    // neither may look like the answer to this one.
+    abandonSearch();
     cxGrid1->clearRows();
     cxGrid1->setColumnVisible(QStringLiteral("ItemsSold"), withSales);
 
-    RowStore result;
-    result.addColumn(QStringLiteral("lager"), RowStore::Type::Text);
-    result.addColumn(QStringLiteral("itemid"), RowStore::Type::Text);
-    result.addColumn(QStringLiteral("itemName"), RowStore::Type::Text);
-    result.addColumn(QStringLiteral("itemQty"), RowStore::Type::Float);
-    result.addColumn(QStringLiteral("RetailPrice"), RowStore::Type::Float);
-    result.addColumn(QStringLiteral("ItemsSold"), RowStore::Type::Float);
-
-    for (int i : ticked) {
-        const Tconnections &entry = DBs->TConnectionData[i];
-        const QString store = entry.Name.left(30);
-        try {
-            bool portOk = false;
-            const int port = entry.PORT.trimmed().toInt(&portOk);
-            if (!portOk || port < 1 || port > 65535)
-                throw DbError(QStringLiteral("gáttin \"%1\" er ekki gilt gáttarnúmer").arg(entry.PORT));
-            DbConnection connection(QStringLiteral("store%1").arg(i));
-            connection.params = {entry.IP, port, entry.UN, TPortalClientSetting::EnDeCrypt(entry.PW), entry.DB};
-            connection.Connect();
-            SqlQuery q(connection, QLatin1String(withSales ? kItemsWithSalesSql : kItemsSql));
-            q.bind(QStringLiteral("ids"), cxTextEdit1->text());
-            if (withSales)
-                q.bind(QStringLiteral("dateFrom"), Format::dayStart(from)).bind(QStringLiteral("dateTo"), Format::dayAfter(to));
-            q.exec();
-            while (q.next()) {
-                result.appendRow({store, q.asString(0), q.asString(1), q.asFloat(2), q.asFloat(3),
-                                  withSales ? QVariant(q.asFloat(4)) : QVariant()});
-            }
-        } catch (const DbError &e) {
-            throw DbError(QStringLiteral("Leit í \"%1\" mistókst: %2").arg(entry.Name, e.message()), e.code());
-        }
-        QApplication::processEvents();
+    StoreItemSearch query;
+    query.pattern = cxTextEdit1->text();
+    query.withSales = withSales;
+    if (withSales) {
+        query.soldFrom = Format::dayStart(from);
+        query.soldUntil = Format::dayAfter(to);
     }
-    cxGrid1->setRows(std::move(result));
+    m_search = std::make_unique<Search>();
+    Search *run = m_search.get();
+    run->stores.resize(ticked.size());
+    for (int n = 0; n < ticked.size(); ++n) {
+        const Tconnections &entry = DBs->TConnectionData[ticked[n]];
+        Search::Store &store = run->stores[n];
+        store.name = entry.Name;
+
+        auto promise = std::make_shared<QPromise<StoreAnswer>>();
+        store.answer = promise->future();
+        promise->start();
+        auto *watcher = new QFutureWatcher<StoreAnswer>(&run->watchers);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, n] { storeAnswered(n); });
+        watcher->setFuture(store.answer);
+
+        const DbConnection::Params server{entry.IP, 0, entry.UN, TPortalClientSetting::EnDeCrypt(entry.PW), entry.DB};
+        const QString port = entry.PORT;
+        const QString lager = TextLimits::leftCharacters(entry.Name, StoreNameWidth);
+        const int connectTimeout = storeConnectTimeoutSeconds;
+        const int readWriteTimeout = storeReadWriteTimeoutSeconds;
+        storeThreads()->start([promise, server, port, connectTimeout, readWriteTimeout, query, lager] {
+            if (!promise->isCanceled())
+                promise->addResult(searchStore(server, port, connectTimeout, readWriteTimeout, query, lager,
+                                               [&promise] { return promise->isCanceled(); }));
+            promise->finish();
+        });
+    }
+    showProgress();
+}
+
+void TF_ItemSearchMultiLocation::abandonSearch()
+{
+    if (!m_search)
+        return;
+    for (Search::Store &s : m_search->stores)
+        s.answer.cancel();
+    m_search.reset(); // its watchers with it: nothing of it reaches the screen
+    cxSearchProgress->hide();
+    cxSearchStatus->clear();
+}
+
+void TF_ItemSearchMultiLocation::storeAnswered(int store)
+{
+    Search::Store &s = m_search->stores[store];
+    if (s.done)
+        return;
+    s.done = true;
+    if (s.answer.resultCount() > 0) {
+        const StoreAnswer answer = s.answer.result();
+        s.rows = answer.rows;
+        s.error = answer.error;
+    } else {
+        s.error = QStringLiteral("leitin var stöðvuð");
+    }
+    s.answer = QFuture<StoreAnswer>();
+    if (s.rows && !s.rows->isEmpty())
+        m_search->rowsToShow = true;
+
+    if (m_search->answered() == m_search->stores.size()) {
+        finishSearch();
+        return;
+    }
+    showProgress();
+    // Stores that answer together are shown together.
+    if (m_search->rowsToShow && !m_search->showQueued) {
+        m_search->showQueued = true;
+        QTimer::singleShot(0, &m_search->watchers, [this] {
+            m_search->showQueued = false;
+            showAnsweredRows();
+        });
+    }
+}
+
+void TF_ItemSearchMultiLocation::showAnsweredRows()
+{
+    if (!m_search->rowsToShow)
+        return;
+    m_search->rowsToShow = false;
+    // In the list's order, whichever store answered first.
+    QVector<std::shared_ptr<const RowStore>> parts;
+    for (const Search::Store &s : m_search->stores)
+        if (s.rows && !s.rows->isEmpty())
+            parts << s.rows;
+    if (parts.size() == 1) {
+        cxGrid1->setRows(parts.first());
+    } else {
+        RowStore all = StoreItemSearch::emptyResult();
+        all.reserveRows(m_search->rowCount());
+        for (const auto &part : parts)
+            for (int r = 0; r < part->rowCount(); ++r)
+                all.appendRowOf(*part, r);
+        cxGrid1->setRows(std::move(all));
+    }
     cxGrid1->bestFit();
+}
+
+void TF_ItemSearchMultiLocation::showProgress()
+{
+    const int answered = m_search->answered();
+    const int stores = int(m_search->stores.size());
+    cxSearchProgress->setRange(0, stores);
+    cxSearchProgress->setValue(answered);
+    cxSearchProgress->show();
+    QStringList waiting;
+    for (const Search::Store &s : m_search->stores)
+        if (!s.done)
+            waiting << s.name;
+    cxSearchStatus->setText(QStringLiteral("Leitar í: %1 (%2 af %3 verslunum hafa svarað)")
+                                .arg(waiting.join(QStringLiteral(", ")))
+                                .arg(answered)
+                                .arg(stores));
+}
+
+void TF_ItemSearchMultiLocation::finishSearch()
+{
+    m_search->finished = true;
+    showAnsweredRows();
+    cxSearchProgress->hide();
+    QStringList failures;
+    for (const Search::Store &s : m_search->stores)
+        if (!s.error.isEmpty())
+            failures << QStringLiteral("Leit í \"%1\" mistókst: %2").arg(s.name, s.error);
+    const int stores = int(m_search->stores.size());
+    cxSearchStatus->setText(QStringLiteral("Leit lokið. Línur: %1. Verslanir sem svöruðu: %2 af %3.")
+                                .arg(Format::amount(m_search->rowCount()))
+                                .arg(stores - failures.size())
+                                .arg(stores));
+    emit searchFinished();
+    // The last thing done: the screen may be gone once the message is closed.
+    if (!failures.isEmpty())
+        Dialogs::error(failures.join(QLatin1Char('\n')));
 }
 
 void TF_ItemSearchMultiLocation::ExportGridToPdf()

@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 
 #include <QHash>
+#include <QTextBoundaryFinder>
 
 namespace TextLimits {
 
@@ -69,6 +70,23 @@ void refuseOverflow(DbConnection &connection, const QString &table,
         if (column == o.column)
             caption = name;
     throw DbError(refusal(o, caption));
+}
+
+QString leftCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return QString();
+    if (text.size() <= count)
+        return text; // fewer code units than `count` cannot hold more characters
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int end = 0;
+    for (int n = 0; n < count; ++n) {
+        const qsizetype next = characters.toNextBoundary();
+        if (next < 0)
+            break;
+        end = int(next);
+    }
+    return text.left(end);
 }
 
 } // namespace TextLimits

@@ -42,4 +42,9 @@ void refuseOverflow(DbConnection &connection, const QString &table,
                     const QVector<std::pair<QString, QString>> &texts,
                     const QVector<std::pair<QString, QString>> &captions);
 
+/// The first `count` characters of `text` as a reader counts them (letters
+/// with their accents, an emoji with its modifiers), so a text cut to a
+/// width never ends in half a character.
+QString leftCharacters(const QString &text, int count);
+
 } // namespace TextLimits

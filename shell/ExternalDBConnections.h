@@ -4,6 +4,8 @@
 // named by [General] DBServerFile. Entries keep the password in its stored
 // (EnDeCrypt) form; whoever connects converts it.
 
+#include "platform/TextLimits.h"
+
 #include <QString>
 #include <QVector>
 #include <stdexcept>
@@ -48,8 +50,8 @@ public:
     QVector<Tconnections> TConnectionData;
     QVector<TCompanys> TCompanyData;
 
-    /// Cuts a text to a record field's width.
-    static QString fixed(const QString &text, int width) { return text.left(width); }
+    /// Cuts a text to a record field's width, by whole characters.
+    static QString fixed(const QString &text, int width) { return TextLimits::leftCharacters(text, width); }
 
 private:
     const TPortalClientSetting &m_settings;
