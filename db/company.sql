@@ -365,7 +365,10 @@ CREATE TABLE IF NOT EXISTS kvittanir_items (
   PRIMARY KEY (id),
   KEY ix_kvittanir_items_kvitt_id (kvitt_id),
   KEY ix_kvittanir_items_vorunr (vorunr(64), date),
-  KEY ix_kvittanir_items_date (date)
+  KEY ix_kvittanir_items_date (date),
+  -- The quantity of an item sold in a period, read from the key alone (the
+  -- multi-store item search sums it per item without reading a line).
+  KEY ix_kvittanir_items_item_sold (vorunr, date, magn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- `greidslu_nr` is a `greidsluform`.`id`; 7 is a sale on account.

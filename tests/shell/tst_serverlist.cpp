@@ -74,6 +74,28 @@ private slots:
         QCOMPARE(list.TConnectionData[1].PORT, QString("1234567890"));
     }
 
+    // A field's width counts whole characters: an emoji or an accented
+    // letter at the cut is kept whole or left out, never halved.
+    void longTextsAreCutByWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QString n99(99, QLatin1Char('N'));
+        QTest::newRow("emoji at the cut") << n99 + QStringLiteral("🛒x") << n99 + QStringLiteral("🛒");
+        QTest::newRow("emoji with a skin tone") << n99 + QStringLiteral("👍🏽x") << n99 + QStringLiteral("👍🏽");
+        QTest::newRow("combining accent") << n99 + QStringLiteral("e\u0301x") << n99 + QStringLiteral("e\u0301");
+        QTest::newRow("emoji after the cut") << n99 + QStringLiteral("N🛒") << n99 + QStringLiteral("N");
+    }
+    void longTextsAreCutByWholeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        auto s = settingsFor("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><Connections><Name>" + name.toUtf8()
+                             + "</Name></Connections></r>");
+        TDBConnections list(*s);
+        QCOMPARE(list.TConnectionData[1].Name, expected);
+    }
+
     void windowsCodePageFile()
     {
         auto s = settingsFor("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><Connections><Name>\xDE\xF3r</Name>"
