@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
@@ -35,27 +37,40 @@ struct BenchServer {
 };
 
 /// The floor of a list: the MariaDB command-line client reading the rows of
-/// `sql` with --quick to /dev/null, over TCP as the program connects.
-/// Milliseconds, or -1 when the client failed.
-inline double clientQuickMs(const QString &database, const QString &sql)
+/// `sql` with --quick to /dev/null, over TCP as the program connects; with
+/// several databases, one client for each, all at once. Milliseconds until
+/// the last has read its rows, or -1 when a client failed.
+inline double clientQuickMs(const QStringList &databases, const QString &sql)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), TestDb::password());
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QStringLiteral("/dev/null"));
+    std::vector<std::unique_ptr<QProcess>> clients;
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--protocol=tcp"),
-                                        QStringLiteral("-h"), TestDb::host(), QStringLiteral("-P"), QString::number(TestDb::port()),
-                                        QStringLiteral("-u"), TestDb::user(), database, QStringLiteral("-e"), sql});
-    p.waitForFinished(300000);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
-        return -1;
+    for (const QString &database : databases) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setStandardOutputFile(QStringLiteral("/dev/null"));
+        p->start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--protocol=tcp"),
+                                             QStringLiteral("-h"), TestDb::host(), QStringLiteral("-P"), QString::number(TestDb::port()),
+                                             QStringLiteral("-u"), TestDb::user(), database, QStringLiteral("-e"), sql});
+        clients.push_back(std::move(p));
     }
-    return ms;
+    bool ok = true;
+    for (auto &p : clients) {
+        p->waitForFinished(300000);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+            std::fprintf(stderr, "mariadb failed: %s\n", p->readAllStandardError().constData());
+            ok = false;
+        }
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return ok ? ms : -1;
+}
+
+inline double clientQuickMs(const QString &database, const QString &sql)
+{
+    return clientQuickMs(QStringList{database}, sql);
 }
 
 /// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,

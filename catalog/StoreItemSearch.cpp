@@ -28,14 +28,20 @@ const char *const kItemsWithSalesSql =
     "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
     "order by items.id";
 
+// One row as the result table keeps it: texts in UTF-8, numbers written out.
 struct ItemRow {
-    QString id;
-    QString name;
-    double qty = 0;
-    double price = 0;
+    QByteArray id;
+    QByteArray name;
+    QByteArray qty;
+    QByteArray price;
+    QByteArray sold; // null in the plain search
     qint64 priceRow = 0;
-    QVariant sold;
 };
+
+QByteArray numberText(double value)
+{
+    return RowStore::textForm(value, RowStore::Type::Float);
+}
 
 } // namespace
 
@@ -51,10 +57,15 @@ RowStore StoreItemSearch::emptyResult()
     return result;
 }
 
+QString StoreItemSearch::statement(bool withSales)
+{
+    return QLatin1String(withSales ? kItemsWithSalesSql : kItemsSql);
+}
+
 void StoreItemSearch::run(DbConnection &connection, const QString &storeName, RowStore &into,
                           const std::function<bool()> &cancelled) const
 {
-    SqlQuery q(connection, QLatin1String(withSales ? kItemsWithSalesSql : kItemsSql));
+    SqlQuery q(connection, statement(withSales));
     q.bind(QStringLiteral("ids"), pattern);
     if (withSales)
         q.bind(QStringLiteral("dateFrom"), soldFrom).bind(QStringLiteral("dateTo"), soldUntil);
@@ -62,16 +73,23 @@ void StoreItemSearch::run(DbConnection &connection, const QString &storeName, Ro
 
     // The rows of one item arrive together; they are written out in the
     // order of their price rows.
+    const QByteArray lager = storeName.toUtf8();
     std::vector<ItemRow> item;
     const auto writeItem = [&] {
         std::sort(item.begin(), item.end(), [](const ItemRow &a, const ItemRow &b) { return a.priceRow < b.priceRow; });
-        for (const ItemRow &r : item)
-            into.appendRow({storeName, r.id, r.name, r.qty, r.price, r.sold});
+        for (const ItemRow &r : item) {
+            const char *cells[] = {lager.constData(), r.id.constData(), r.name.constData(), r.qty.constData(),
+                                   r.price.constData(), r.sold.isNull() ? nullptr : r.sold.constData()};
+            const unsigned long lengths[] = {static_cast<unsigned long>(lager.size()), static_cast<unsigned long>(r.id.size()),
+                                             static_cast<unsigned long>(r.name.size()), static_cast<unsigned long>(r.qty.size()),
+                                             static_cast<unsigned long>(r.price.size()), static_cast<unsigned long>(r.sold.size())};
+            into.appendRaw(cells, lengths);
+        }
         item.clear();
     };
     for (int n = 1; q.next(); ++n) {
-        ItemRow r{q.asString(0), q.asString(1), q.asFloat(2), q.asFloat(3), q.asLargeInt(4),
-                  withSales ? QVariant(q.asFloat(5)) : QVariant()};
+        ItemRow r{q.asString(0).toUtf8(), q.asString(1).toUtf8(), numberText(q.asFloat(2)), numberText(q.asFloat(3)),
+                  withSales ? numberText(q.asFloat(5)) : QByteArray(), q.asLargeInt(4)};
         if (!item.empty() && item.front().id != r.id)
             writeItem();
         item.push_back(std::move(r));

@@ -21,6 +21,9 @@ struct StoreItemSearch {
     /// The result table: lager, itemid, itemName, itemQty, RetailPrice,
     /// ItemsSold (empty in the plain search).
     static RowStore emptyResult();
+    /// The statement one store runs (parameters :ids, and :dateFrom and
+    /// :dateTo with sales), for those who measure or explain it.
+    static QString statement(bool withSales);
 
     /// Appends the store's rows to `into` (made by emptyResult), each led by
     /// `storeName`: one row per retail price row of a matching item, by item

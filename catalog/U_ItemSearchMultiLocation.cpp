@@ -1,108 +1,24 @@
 #include "catalog/U_ItemSearchMultiLocation.h"
 
-#include "catalog/StoreItemSearch.h"
+#include "catalog/MultiStoreSearch.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
 #include "platform/GridPrint.h"
-#include "platform/RowStore.h"
 #include "platform/TextLimits.h"
 #include "shell/ExternalDBConnections.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThreadPool>
-#include <QTimer>
-#include <algorithm>
-
-namespace {
-
-/// What a store's thread hands back: its rows, or why it has none.
-struct StoreAnswer {
-    std::shared_ptr<const RowStore> rows;
-    QString error;
-};
-
-/// The threads stores are searched on. The application owns them, so a
-/// program that ends while a store is still being searched waits for its
-/// time-out instead of pulling the connection away under it.
-QThreadPool *storeThreads()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(8);
-    }
-    return pool;
-}
-
-/// Searches one store on the calling thread, over a connection of its own.
-StoreAnswer searchStore(const DbConnection::Params &server, const QString &port, int connectTimeout,
-                        int readWriteTimeout, const StoreItemSearch &query, const QString &storeName,
-                        const std::function<bool()> &cancelled)
-{
-    StoreAnswer answer;
-    try {
-        DbConnection connection(QStringLiteral("store"));
-        connection.params = server;
-        if (!DbConnection::parsePort(port, &connection.params.port))
-            throw DbError(QStringLiteral("gáttin \"%1\" er ekki gilt gáttarnúmer").arg(port));
-        connection.connectTimeoutSeconds = connectTimeout;
-        connection.readWriteTimeoutSeconds = readWriteTimeout;
-        connection.Connect();
-        auto rows = std::make_shared<RowStore>(StoreItemSearch::emptyResult());
-        query.run(connection, storeName, *rows, cancelled);
-        answer.rows = std::move(rows);
-    } catch (const DbError &e) {
-        answer.error = e.message();
-    } catch (const std::exception &e) {
-        answer.error = QString::fromUtf8(e.what());
-    }
-    return answer;
-}
-
-} // namespace
-
-/// One search: a store per ticked entry, each answered on its own thread.
-struct TF_ItemSearchMultiLocation::Search {
-    struct Store {
-        QString name; // as listed
-        QFuture<StoreAnswer> answer;
-        bool done = false;
-        std::shared_ptr<const RowStore> rows;
-        QString error;
-    };
-    QVector<Store> stores;
-    QObject watchers; // the stores' watchers go with their search
-    bool rowsToShow = false;
-    bool showQueued = false;
-    bool finished = false;
-
-    int answered() const
-    {
-        return int(std::count_if(stores.begin(), stores.end(), [](const Store &s) { return s.done; }));
-    }
-    int rowCount() const
-    {
-        int n = 0;
-        for (const Store &s : stores)
-            n += s.rows ? s.rows->rowCount() : 0;
-        return n;
-    }
-};
 
 TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     : QWidget(parent)
@@ -137,14 +53,7 @@ TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     g.addColumn(QStringLiteral("ItemsSold"), QStringLiteral("Selt á tímabili"));
 }
 
-TF_ItemSearchMultiLocation::~TF_ItemSearchMultiLocation()
-{
-    // Stores still being searched finish on their own and their rows are
-    // dropped; those not started yet are not searched.
-    if (m_search)
-        for (Search::Store &s : m_search->stores)
-            s.answer.cancel();
-}
+TF_ItemSearchMultiLocation::~TF_ItemSearchMultiLocation() = default;
 
 QDate TF_ItemSearchMultiLocation::emptyDate()
 {
@@ -197,7 +106,7 @@ void TF_ItemSearchMultiLocation::searchWithSoldItems()
 
 bool TF_ItemSearchMultiLocation::searching() const
 {
-    return m_search && !m_search->finished;
+    return m_search && !m_search->finished();
 }
 
 void TF_ItemSearchMultiLocation::search(bool withSales)
@@ -232,33 +141,18 @@ void TF_ItemSearchMultiLocation::search(bool withSales)
         query.soldFrom = Format::dayStart(from);
         query.soldUntil = Format::dayAfter(to);
     }
-    m_search = std::make_unique<Search>();
-    Search *run = m_search.get();
-    run->stores.resize(ticked.size());
-    for (int n = 0; n < ticked.size(); ++n) {
-        const Tconnections &entry = DBs->TConnectionData[ticked[n]];
-        Search::Store &store = run->stores[n];
-        store.name = entry.Name;
-
-        auto promise = std::make_shared<QPromise<StoreAnswer>>();
-        store.answer = promise->future();
-        promise->start();
-        auto *watcher = new QFutureWatcher<StoreAnswer>(&run->watchers);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, n] { storeAnswered(n); });
-        watcher->setFuture(store.answer);
-
-        const DbConnection::Params server{entry.IP, 0, entry.UN, TPortalClientSetting::EnDeCrypt(entry.PW), entry.DB};
-        const QString port = entry.PORT;
-        const QString lager = TextLimits::leftCharacters(entry.Name, StoreNameWidth);
-        const int connectTimeout = storeConnectTimeoutSeconds;
-        const int readWriteTimeout = storeReadWriteTimeoutSeconds;
-        storeThreads()->start([promise, server, port, connectTimeout, readWriteTimeout, query, lager] {
-            if (!promise->isCanceled())
-                promise->addResult(searchStore(server, port, connectTimeout, readWriteTimeout, query, lager,
-                                               [&promise] { return promise->isCanceled(); }));
-            promise->finish();
-        });
+    QVector<MultiStoreSearch::Store> stores;
+    for (int i : ticked) {
+        const Tconnections &entry = DBs->TConnectionData[i];
+        stores.append({entry.Name, TextLimits::leftCharacters(entry.Name, StoreNameWidth),
+                       {entry.IP, 0, entry.UN, TPortalClientSetting::EnDeCrypt(entry.PW), entry.DB}, entry.PORT});
     }
+    m_search = std::make_unique<MultiStoreSearch>(query, stores);
+    m_search->connectTimeoutSeconds = storeConnectTimeoutSeconds;
+    m_search->readWriteTimeoutSeconds = storeReadWriteTimeoutSeconds;
+    connect(m_search.get(), &MultiStoreSearch::storeAnswered, this, &TF_ItemSearchMultiLocation::storeAnswered);
+    connect(m_search.get(), &MultiStoreSearch::searchFinished, this, &TF_ItemSearchMultiLocation::finishSearch);
+    m_search->start();
     showProgress();
 }
 
@@ -266,79 +160,32 @@ void TF_ItemSearchMultiLocation::abandonSearch()
 {
     if (!m_search)
         return;
-    for (Search::Store &s : m_search->stores)
-        s.answer.cancel();
-    m_search.reset(); // its watchers with it: nothing of it reaches the screen
+    m_search.reset(); // nothing of it reaches the screen from now on
     cxSearchProgress->hide();
     cxSearchStatus->clear();
 }
 
-void TF_ItemSearchMultiLocation::storeAnswered(int store)
+void TF_ItemSearchMultiLocation::storeAnswered()
 {
-    Search::Store &s = m_search->stores[store];
-    if (s.done)
-        return;
-    s.done = true;
-    if (s.answer.resultCount() > 0) {
-        const StoreAnswer answer = s.answer.result();
-        s.rows = answer.rows;
-        s.error = answer.error;
-    } else {
-        s.error = QStringLiteral("leitin var stöðvuð");
-    }
-    s.answer = QFuture<StoreAnswer>();
-    if (s.rows && !s.rows->isEmpty())
-        m_search->rowsToShow = true;
-
-    if (m_search->answered() == m_search->stores.size()) {
-        finishSearch();
-        return;
+    const auto rows = m_search->rows();
+    if (rows && rows.get() != &cxGrid1->rows()) {
+        cxGrid1->setRows(rows);
+        cxGrid1->bestFit();
     }
     showProgress();
-    // Stores that answer together are shown together.
-    if (m_search->rowsToShow && !m_search->showQueued) {
-        m_search->showQueued = true;
-        QTimer::singleShot(0, &m_search->watchers, [this] {
-            m_search->showQueued = false;
-            showAnsweredRows();
-        });
-    }
-}
-
-void TF_ItemSearchMultiLocation::showAnsweredRows()
-{
-    if (!m_search->rowsToShow)
-        return;
-    m_search->rowsToShow = false;
-    // In the list's order, whichever store answered first.
-    QVector<std::shared_ptr<const RowStore>> parts;
-    for (const Search::Store &s : m_search->stores)
-        if (s.rows && !s.rows->isEmpty())
-            parts << s.rows;
-    if (parts.size() == 1) {
-        cxGrid1->setRows(parts.first());
-    } else {
-        RowStore all = StoreItemSearch::emptyResult();
-        all.reserveRows(m_search->rowCount());
-        for (const auto &part : parts)
-            for (int r = 0; r < part->rowCount(); ++r)
-                all.appendRowOf(*part, r);
-        cxGrid1->setRows(std::move(all));
-    }
-    cxGrid1->bestFit();
 }
 
 void TF_ItemSearchMultiLocation::showProgress()
 {
-    const int answered = m_search->answered();
-    const int stores = int(m_search->stores.size());
+    const int answered = m_search->answeredCount();
+    const int stores = m_search->storeCount();
     cxSearchProgress->setRange(0, stores);
     cxSearchProgress->setValue(answered);
-    cxSearchProgress->show();
+    cxSearchProgress->setVisible(answered < stores);
     QStringList waiting;
-    for (const Search::Store &s : m_search->stores)
-        if (!s.done)
-            waiting << s.name;
+    for (int i = 0; i < stores; ++i)
+        if (!m_search->answered(i))
+            waiting << m_search->store(i).name;
     cxSearchStatus->setText(QStringLiteral("Leitar í: %1 (%2 af %3 verslunum hafa svarað)")
                                 .arg(waiting.join(QStringLiteral(", ")))
                                 .arg(answered)
@@ -347,16 +194,14 @@ void TF_ItemSearchMultiLocation::showProgress()
 
 void TF_ItemSearchMultiLocation::finishSearch()
 {
-    m_search->finished = true;
-    showAnsweredRows();
-    cxSearchProgress->hide();
     QStringList failures;
-    for (const Search::Store &s : m_search->stores)
-        if (!s.error.isEmpty())
-            failures << QStringLiteral("Leit í \"%1\" mistókst: %2").arg(s.name, s.error);
-    const int stores = int(m_search->stores.size());
+    for (int i = 0; i < m_search->storeCount(); ++i)
+        if (!m_search->error(i).isEmpty())
+            failures << QStringLiteral("Leit í \"%1\" mistókst: %2").arg(m_search->store(i).name, m_search->error(i));
+    const int stores = m_search->storeCount();
+    cxSearchProgress->hide();
     cxSearchStatus->setText(QStringLiteral("Leit lokið. Línur: %1. Verslanir sem svöruðu: %2 af %3.")
-                                .arg(Format::amount(m_search->rowCount()))
+                                .arg(Format::amount(cxGrid1->rowCount()))
                                 .arg(stores - failures.size())
                                 .arg(stores));
     emit searchFinished();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DataGrid;
+class MultiStoreSearch;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -20,7 +21,6 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QShowEvent;
-class RowStore;
 class TDBConnections;
 
 class TF_ItemSearchMultiLocation : public QWidget {
@@ -78,15 +78,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Search;
     void search(bool withSales);
     void abandonSearch();
-    void storeAnswered(int store);
-    void showAnsweredRows();
+    void storeAnswered();
     void showProgress();
     void finishSearch();
 
     std::unique_ptr<TDBConnections> DBs;
-    std::unique_ptr<Search> m_search;
+    std::unique_ptr<MultiStoreSearch> m_search;
     bool m_shown = false;
 };

@@ -199,6 +199,21 @@ void RowStore::appendRowOf(const RowStore &other, int row)
     appendRaw(cells.data(), lengths.data());
 }
 
+void RowStore::appendRowsOf(const RowStore &other)
+{
+    const int n = m_columns.size();
+    m_rowStart.reserve(m_rowStart.size() + other.m_rowStart.size());
+    for (int row = 0; row < other.rowCount(); ++row) {
+        const unsigned char *first = other.cell(row, 0);
+        const unsigned char *end = first;
+        for (int i = 0; i < n; ++i)
+            end = *end < NullMark ? end + 1 + *end : skip(end);
+        const size_t bytes = size_t(end - first);
+        std::memcpy(room(bytes), first, bytes);
+    }
+    m_textBytes += other.m_textBytes;
+}
+
 void RowStore::clearRows()
 {
     m_blocks.clear();

@@ -60,6 +60,9 @@ public:
     void appendRow(const QVector<QVariant> &values);
     /// Appends a copy of row `row` of `other`, whose columns are these.
     void appendRowOf(const RowStore &other, int row);
+    /// Appends every row of `other`, whose columns are these: each row's
+    /// bytes copied as they lie, so a long list is joined to another quickly.
+    void appendRowsOf(const RowStore &other);
     void clearRows();
 
     // Cells.

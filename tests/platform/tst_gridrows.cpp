@@ -257,6 +257,19 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QVERIFY(copy.isNull(0, 1));
         QCOMPARE(copy.integer(0, 2), 1);
         QCOMPARE(copy.raw(0, 0).size(), qsizetype(length));
+
+        // Whole lists joined after rows already there, twice.
+        copy.appendRowsOf(s);
+        copy.appendRowsOf(s);
+        QCOMPARE(copy.rowCount(), 7);
+        QCOMPARE(copy.textBytes(), qint64(length) + 1 + 2 * s.textBytes());
+        for (int r = 1; r < 7; ++r) {
+            const int from = (r - 1) % 3;
+            QVERIFY(copy.raw(r, 0) == QByteArrayView(big));
+            QCOMPARE(copy.isNull(r, 1), from == 1);
+            QCOMPARE(copy.text(r, 1), s.text(from, 1));
+            QCOMPARE(copy.integer(r, 2), from);
+        }
     }
 
     void placeholdersInTextAndCommentsAreLeftAlone()
