@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,15 @@ struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
     bool started = false;
 
+    /// start(), saying so; on failure says why not on stderr.
+    bool startSaying()
+    {
+        std::printf("Starting a private MariaDB server...\n");
+        if (start())
+            return true;
+        std::fprintf(stderr, "The server did not start\n");
+        return false;
+    }
     bool start()
     {
         QProcess p;
@@ -71,6 +81,15 @@ inline double clientQuickMs(const QStringList &databases, const QString &sql)
 inline double clientQuickMs(const QString &database, const QString &sql)
 {
     return clientQuickMs(QStringList{database}, sql);
+}
+
+/// What a benchmark sets before its application object: offscreen unless
+/// QT_QPA_PLATFORM says otherwise, and the standard paths of a test run.
+inline void prepareBenchEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
 }
 
 /// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,

@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -168,20 +167,14 @@ bool explainPlan(const QString &database, const QString &pattern)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareBenchEnvironment();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerCatalogForms();
     printDialogsOnStderr();
-
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
 
     Size full{"full size", 100000, 300000, {}, {}};
     Size tenth{"a tenth", 10000, 30000, {}, {}};

@@ -139,6 +139,19 @@ class TestMultiStore : public QObject {
             s.cxCheckListBox1->item(i)->setCheckState(stores.contains(i) ? Qt::Checked : Qt::Unchecked);
     }
 
+    /// Ticks the stores, types the pattern and, with sales, the period.
+    static void ask(TF_ItemSearchMultiLocation &s, const QList<int> &stores, const QString &pattern, bool sales = false,
+                    const QDate &from = QDate(2026, 3, 1), const QDate &to = QDate(2026, 3, 31))
+    {
+        tick(s, stores);
+        s.cxTextEdit1->setText(pattern);
+        s.cxCheckBox1->setChecked(sales);
+        if (sales) {
+            s.cxDateEdit1->setDate(from);
+            s.cxDateEdit2->setDate(to);
+        }
+    }
+
     /// Waits until every store of the running search is done.
     static bool finished(TF_ItemSearchMultiLocation &s, int ms = 20000)
     {
@@ -328,11 +341,7 @@ private slots:
         QFETCH(QStringList, rows);
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {LongNamed, Smaralind});
-        s->cxTextEdit1->setText(pattern);
-        s->cxCheckBox1->setChecked(sales);
-        s->cxDateEdit1->setDate(QDate(2026, 3, 1));
-        s->cxDateEdit2->setDate(QDate(2026, 3, 31));
+        ask(*s, {LongNamed, Smaralind}, pattern, sales);
         QVERIFY(searchAndWait(*s));
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QCOMPARE(shown(*s, sales), rows);
@@ -391,13 +400,7 @@ private slots:
 
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {Compared});
-        s->cxTextEdit1->setText(pattern);
-        s->cxCheckBox1->setChecked(sales);
-        if (sales) {
-            s->cxDateEdit1->setDate(from);
-            s->cxDateEdit2->setDate(to);
-        }
+        ask(*s, {Compared}, pattern, sales, from, to);
         QVERIFY(searchAndWait(*s));
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QCOMPARE(shown(*s, sales, false), expected);
@@ -427,11 +430,7 @@ private slots:
         QFETCH(QStringList, failed);
         auto *s = open();
         QVERIFY(s);
-        tick(*s, stores);
-        s->cxTextEdit1->setText(QStringLiteral("%"));
-        s->cxCheckBox1->setChecked(sales);
-        s->cxDateEdit1->setDate(QDate(2026, 3, 1));
-        s->cxDateEdit2->setDate(QDate(2026, 3, 31));
+        ask(*s, stores, QStringLiteral("%"), sales);
         QVERIFY(searchAndWait(*s));
         QCOMPARE(shown(*s, sales), rows);
         QCOMPARE(dialogs.texts().size(), 1); // one message for them all
@@ -449,8 +448,7 @@ private slots:
     {
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {LongNamed, Smaralind, Hung});
-        s->cxTextEdit1->setText(QStringLiteral("100%"));
+        ask(*s, {LongNamed, Smaralind, Hung}, QStringLiteral("100%"));
         LoopWatch loop;
         QElapsedTimer clock;
         clock.start();
@@ -480,8 +478,7 @@ private slots:
     {
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {Smaralind, Hung, HungToo});
-        s->cxTextEdit1->setText(QStringLiteral("%"));
+        ask(*s, {Smaralind, Hung, HungToo}, QStringLiteral("%"));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(searchAndWait(*s));
@@ -498,14 +495,12 @@ private slots:
     {
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {LongNamed, Hung});
-        s->cxTextEdit1->setText(QStringLiteral("100%"));
+        ask(*s, {LongNamed, Hung}, QStringLiteral("100%"));
         QTest::mouseClick(s->cxButton2, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(shown(*s, false), storeARows(), HungTimeoutSeconds * 1000 - 500);
         QVERIFY(s->searching());
 
-        tick(*s, {Smaralind});
-        s->cxTextEdit1->setText(QStringLiteral("1003"));
+        ask(*s, {Smaralind}, QStringLiteral("1003"));
         QTest::mouseClick(s->cxButton2, Qt::LeftButton);
         QCOMPARE(s->cxGrid1->rowCount(), 0); // nothing of the first search looks current
         QVERIFY(finished(*s));
@@ -536,11 +531,7 @@ private slots:
         const int tabsBefore = tabs->count();
         QPointer<TF_ItemSearchMultiLocation> s = open();
         QVERIFY(s);
-        tick(*s, stores);
-        s->cxTextEdit1->setText(QStringLiteral("%"));
-        s->cxCheckBox1->setChecked(sales);
-        s->cxDateEdit1->setDate(QDate(2026, 1, 1));
-        s->cxDateEdit2->setDate(QDate(2026, 12, 31));
+        ask(*s, stores, QStringLiteral("%"), sales, QDate(2026, 1, 1), QDate(2026, 12, 31));
         if (afterFirstRows) {
             QTest::mouseClick(s->cxButton2, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(s->cxGrid1->rowCount() > 0, HungTimeoutSeconds * 1000 - 500);
@@ -562,8 +553,7 @@ private slots:
         // The window goes on: a new search screen searches as before.
         auto *again = open();
         QVERIFY(again);
-        tick(*again, {Smaralind});
-        again->cxTextEdit1->setText(QStringLiteral("100%"));
+        ask(*again, {Smaralind}, QStringLiteral("100%"));
         QVERIFY(searchAndWait(*again));
         QCOMPARE(shown(*again, false), storeBRows());
     }
@@ -584,8 +574,7 @@ private slots:
         QFETCH(QString, expected);
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {store});
-        s->cxTextEdit1->setText(QStringLiteral("1001"));
+        ask(*s, {store}, QStringLiteral("1001"));
         QVERIFY(searchAndWait(*s));
         QCOMPARE(s->cxGrid1->rowCount(), 1);
         QCOMPARE(s->cxGrid1->value(0, "lager").toString(), expected);
@@ -620,8 +609,7 @@ private slots:
     {
         auto *s = open();
         QVERIFY(s);
-        tick(*s, {Smaralind});
-        s->cxTextEdit1->setText(QStringLiteral("100%"));
+        ask(*s, {Smaralind}, QStringLiteral("100%"));
         QVERIFY(searchAndWait(*s));
         const QString pdf = shell->path(QStringLiteral("leit.pdf"));
         dialogs.fileNext(pdf);
