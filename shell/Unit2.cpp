@@ -483,7 +483,7 @@ void TForm2::FormClose()
         }
         return false;
     };
-    for (const QString name : {QStringLiteral("/configOnline.ini"), QStringLiteral("/dbserverOnline.xml")}) {
+    for (const QString &name : {QStringLiteral("/configOnline.ini"), QStringLiteral("/dbserverOnline.xml")}) {
         const QString path = Program::folder() + name;
         if (!sameFile(path))
             QFile::remove(path);
