@@ -383,8 +383,12 @@ void TF_Settings::btnGmailTestClick()
     delete AdvGMail1;
     AdvGMail1 = new TGmail(key, edGmailApiConsumerSecret->text(), this);
     AdvGMail1->Connect();
-    if (!AdvGMail1->Connected)
-        return; // the browser sign-in runs; the operator presses "Prufa" again after it
+    if (!AdvGMail1->Connected) {
+        // While the browser sign-in runs the operator presses "Prufa" again after it.
+        if (!AdvGMail1->isAuthorizing())
+            Dialogs::error(QStringLiteral("Ekki tókst að tengjast Gmail: ") + AdvGMail1->lastError());
+        return;
+    }
     if (AdvGMail1->SendMail(edEmail->text(), QStringLiteral("Test frá KestarPOS Cloud"), false,
                             QStringLiteral("Tölvupóstur sendur með KestarPOS Cloud")))
         Dialogs::information(QStringLiteral("Email was sent"));
