@@ -13,8 +13,9 @@
 namespace {
 // The scripts are published in the cloud database for the version that the
 // cloud sign-in reports; local mode has neither.
-const char *const kCloudOnly = "Uppfærsluskriftur eru aðeins í boði í skýjaham: ræstu forritið án stillingaskrár "
-                               "og skráðu þig inn í skýið til að sækja þær og keyra.";
+// Two lines: the log does not wrap.
+const char *const kCloudOnly = "Uppfærsluskriftur eru aðeins í boði í skýjaham.\n"
+                               "Ræstu forritið án stillingaskrár og skráðu þig inn í skýið til að sækja þær og keyra.";
 
 bool localMode()
 {

@@ -229,7 +229,7 @@ private slots:
         dialogs->clear(); // what the start said (no menu file)
         auto screen = openScreen();
         QCOMPARE(dialogs->texts(), QStringList());
-        const QString said = QString::fromUtf8("Uppfærsluskriftur eru aðeins í boði í skýjaham: ræstu forritið án "
+        const QString said = QString::fromUtf8("Uppfærsluskriftur eru aðeins í boði í skýjaham.\nRæstu forritið án "
                                                "stillingaskrár og skráðu þig inn í skýið til að sækja þær og keyra.");
         QCOMPARE(screen->cxMemo1->toPlainText(), said);
         QVERIFY(!screen->findChild<QPushButton *>("cxButton1")->isEnabled());
