@@ -46,6 +46,21 @@ std::unique_ptr<TWooCommerceAPI> newClient()
     return api;
 }
 
+QString checkConnection(const QString &address, const QString &key, const QString &secret)
+{
+    TWooCommerceAPI api;
+    api.ApiURL = address.trimmed();
+    api.ConsumerKey = key;
+    api.ConsumerSecret = secret;
+    api.TimeoutMs = 15000; // the operator waits for it
+    const QString failed = QStringLiteral("Tenging tókst ekki: ");
+    try {
+        return api.CheckConnection() ? QStringLiteral("Tenging tókst") : failed + api.LastErrorText();
+    } catch (const u_WooCommerceAPI::WebStoreError &e) {
+        return failed + e.message();
+    }
+}
+
 void openCard(const CardRequest &request)
 {
     if (replacement())

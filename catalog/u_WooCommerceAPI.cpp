@@ -589,6 +589,16 @@ bool TWooCommerceAPI::UpdateItemQtyOnWeb(TProduct &wooProduct)
     return true;
 }
 
+bool TWooCommerceAPI::CheckConnection()
+{
+    send("GET", QStringLiteral("products"), {{QStringLiteral("per_page"), QStringLiteral("1")}});
+    if (!success())
+        return false;
+    // A proxy's or a login page's "200" is no store.
+    answerArray(m_response.body, QStringLiteral("the product list"));
+    return true;
+}
+
 bool TWooCommerceAPI::WebItemsAllToDataset(DataSet &Dataset)
 {
     send("GET", QStringLiteral("products"), {});

@@ -166,6 +166,12 @@ public:
     /// How long one request may take before it counts as not answered.
     int TimeoutMs = 60000;
 
+    /// Asks the store for one product: true when the address and the keys
+    /// are right. False (LastErrorText() says why) when the store refuses;
+    /// WebStoreError when it cannot be reached or answers with something that
+    /// is not its product list.
+    bool CheckConnection();
+
     // Products and variations.
     bool CreateProduct(TProduct &wooProduct);
     bool UpdateProduct(TProduct &wooProduct);

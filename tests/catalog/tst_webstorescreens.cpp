@@ -1,7 +1,8 @@
 // The web-store screens in a main window against the fake web store (strict:
 // every request signed with OAuth 1.0a) and a company database of the test
 // server: the attribute screen and its terms window, the web item list and
-// the item list. Requests are read back from the store as it recorded them.
+// the item list, and the settings screen's connection test. Requests are
+// read back from the store as it recorded them.
 
 #include "DialogRecorder.h"
 #include "fakestore/FakeStore.h"
@@ -19,6 +20,8 @@
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
 #include "platform/TabHost.h"
+#include "shell/ShellForms.h"
+#include "shell/U_Settings.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QJsonArray>
@@ -29,7 +32,9 @@
 #include <QTableView>
 #include <QDialog>
 #include <QTemporaryFile>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -162,6 +167,7 @@ private slots:
         TestDb::runSql(shell->database, QString::fromUtf8(kCompany));
         db = TestDb::connect(shell->database, QStringLiteral("check"));
         TestShell::showSignedIn(*shell);
+        registerShellForms(); // the settings screen
         WebStoreScreens::setCardOpener([this](const WebStoreScreens::CardRequest &r) { cards << r; });
     }
 
@@ -697,6 +703,48 @@ private slots:
         screen->OpnaNetvruspjald1->trigger();
         QCOMPARE(cards.size(), 1);
         QCOMPARE(dialogs.texts(), QStringList{"Þessi vara er ekki tengd neinu netvörunúmeri"});
+    }
+
+    // ---- The settings screen's "Prófa tengingu" ----------------------------
+
+    void settingsScreenTriesTheStoreThroughTheClient_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("rightSecret");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("http: signed, the secret never sent") << false << true << "Tenging tókst";
+        QTest::newRow("http: a wrong secret refused")
+            << false << false << "Tenging tókst ekki: woocommerce_rest_authentication_error = Invalid signature";
+        QTest::newRow("https: key and secret as Basic") << true << true << "Tenging tókst";
+    }
+    void settingsScreenTriesTheStoreThroughTheClient()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, rightSecret);
+        QFETCH(QString, shown);
+        FakeStore store({.strict = true, .tls = tls});
+        if (tls)
+            store.trustCertificate();
+        Form2->Settings->WebstoreAuthType = 1;
+        auto *screen = open<TF_Settings>(&TForm2::GetSettings);
+        QVERIFY(screen);
+        const QString key = store.options().key;
+        const QString secret = rightSecret ? store.options().secret : QStringLiteral("cs_rangt");
+        screen->edApiPath->setText(store.base());
+        screen->edApiConsumerKey->setText(key);
+        screen->edApiConsumerSecret->setText(secret);
+        QTest::mouseClick(screen->findChild<QPushButton *>("btnWebstoreTest"), Qt::LeftButton);
+        const QString said = screen->memWebstoreLog->toPlainText();
+        QCOMPARE(rightSecret ? said : said.left(shown.size()), shown); // a refusal goes on with the store's reason
+
+        const QJsonArray seen = store.requests();
+        QCOMPARE(lines(seen), QStringList{"GET " + P + "products?per_page=1"});
+        const QJsonObject request = seen.first().toObject();
+        QCOMPARE(request.value("auth").toObject().value("ok").toBool(), rightSecret);
+        // Over plain http the key and secret never travel; over https as Basic.
+        const QString basic = "Basic " + QString::fromLatin1((key + ':' + secret).toUtf8().toBase64());
+        QCOMPARE(FakeStore::header(request, "Authorization"), tls ? basic : QString());
+        QVERIFY(!request.value("query").toString().contains(QUrl::toPercentEncoding(secret)));
     }
 };
 

@@ -3,11 +3,12 @@
 // counts, all employees grouped with their sums and the overall sums,
 // one employee, printing (the time-sheet report for one employee, the grid
 // for all, each read back from its PDF with pdftotext), the record card, the
-// weekday-window settings, a window table that names a weekday twice and
-// "Email" without a key.
+// weekday-window settings, a window table that names a weekday twice, and
+// "Email" signing in, against a Google that does not answer and without a key.
 
 #include "DialogRecorder.h"
 #include "FakeGoogle.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/GridModel.h"
+#include "platform/IniFile.h"
 #include "platform/PickBox.h"
 #include "platform/Report.h"
 #include "platform/TabHost.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,6 +400,53 @@ private slots:
         TGmail::setBrowserOpener({});
         QDir::setCurrent(oldFolder);
         settings.GmailApiConsumerKey.clear();
+    }
+
+    // A Google that never answers: one bounded wait, then the screen says so;
+    // no second wait, and no browser sent to a sign-in page it cannot reach.
+    void emailWhenGoogleDoesNotAnswer()
+    {
+        StandInServer google(StandInServer::Mode::Silent);
+        const QString key = QStringLiteral("42-zz.apps.googleusercontent.com");
+        const QString base = QString::fromLatin1(google.baseUrl());
+        TPortalClientSetting &settings = *shell->form->Settings;
+        settings.GmailApiConsumerKey = key;
+        settings.GmailApiConsumerSecret = QStringLiteral("leyndarmál");
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("AuthorizationUrl"), base + QStringLiteral("/o/oauth2/v2/auth"));
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("TokenUrl"), base + QStringLiteral("/token"));
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("ApiUrl"), base);
+        const QString oldFolder = QDir::currentPath();
+        QDir::setCurrent(shell->folder.path());
+        {
+            IniFile tokens(TGmail::tokenFileName()); // stored tokens, so Google is asked
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("client_id"), key);
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("access_token"), QStringLiteral("at-1"));
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("refresh_token"), QStringLiteral("rt-1"));
+            tokens.save();
+        }
+        QList<QUrl> opened;
+        TGmail::setBrowserOpener([&opened](const QUrl &url) { opened << url; });
+        const int wait = TGmail::defaultTimeout();
+        TGmail::setDefaultTimeout(1000);
+
+        TF_WorkingHoursList *w = open();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(w->cxButton5, Qt::LeftButton);
+        const qint64 waited = timer.elapsed();
+
+        TGmail::setDefaultTimeout(wait);
+        TGmail::setBrowserOpener({});
+        QFile::remove(TGmail::tokenFileName());
+        QDir::setCurrent(oldFolder);
+        settings.GmailApiConsumerKey.clear();
+
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("Google svaraði ekki")), qPrintable(dialogs.lastText()));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(google.connections(), 1);
+        QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     }
 
     void emailWithoutAKey()
