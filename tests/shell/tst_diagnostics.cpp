@@ -4,6 +4,7 @@
 // and ticks of each check, the LAN scan's bounds, the window staying
 // responsive, and closing during the checks.
 
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 
@@ -21,16 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-// A port of 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QStringList listed(const QListWidget *list)
 {
