@@ -62,6 +62,17 @@ class TestDateEdit : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // Tab in, type over the whole date (an empty text: erase it), leave.
+    void typeOver(DateEdit *edit, const QString &typed, Leave how)
+    {
+        tabInto(edit);
+        if (typed.isEmpty())
+            KeyInput::press(Qt::Key_Backspace);
+        else
+            KeyInput::type(typed);
+        leave(how);
+    }
+
     static QPoint calendarButton(DateEdit *edit)
     {
         QStyleOptionComboBox option;
@@ -130,12 +141,7 @@ private slots:
         QFETCH(QDate, date);
         DateEdit *edit = box(boxName);
         edit->setDate(start);
-        tabInto(edit);
-        if (typed.isEmpty())
-            KeyInput::press(Qt::Key_Delete);
-        else
-            KeyInput::type(typed);
-        leave(how);
+        typeOver(edit, typed, how);
         QCOMPARE(edit->date(), date);
         QCOMPARE(edit->text(), date == kNoDate ? QStringLiteral(" ") : date.toString(QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(dialogs.texts(), QStringList());
@@ -176,12 +182,7 @@ private slots:
         DateEdit *edit = box(boxName);
         const QDate before = edit->date();
         const QString shown = edit->text();
-        tabInto(edit);
-        if (typed.isEmpty())
-            KeyInput::press(Qt::Key_Backspace);
-        else
-            KeyInput::type(typed);
-        leave(how);
+        typeOver(edit, typed, how);
         QCOMPARE(edit->date(), before);
         if (how == Leave::Click) {
             QCOMPARE(edit->text(), shown);
