@@ -36,18 +36,6 @@ namespace {
 // Where the clerk sets the store's address: the settings screen's page and field.
 const char *const kAddressSetting = "Stillingar → Netverslun → ApiPath";
 
-QString badAddressText(const QString &address)
-{
-    const QString where = QStringLiteral("%1 og ýttu á „Vista“. Slóðin byrjar á https:// (eða http://) og endar "
-                                         "oftast á /wp-json/wc/v3/.")
-                              .arg(QString::fromUtf8(kAddressSetting));
-    if (address.trimmed().isEmpty())
-        return QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í ") + where;
-    return QStringLiteral("Vefslóð vefverslunarinnar, „%1“, er ekki gild http- eða https-slóð. Leiðréttu hana í ")
-               .arg(address)
-        + where;
-}
-
 const TPortalClientSetting &settings()
 {
     static const TPortalClientSetting defaults{QString()};
@@ -278,12 +266,11 @@ const TWooCommerceAPI::Response &TWooCommerceAPI::send(const QByteArray &method,
     if (!address.isEmpty() && !resource.isEmpty() && !address.endsWith(QLatin1Char('/')))
         address += QLatin1Char('/');
     address += resource;
+    m_response.transportError = addressProblem(ApiURL);
+    if (!m_response.transportError.isEmpty())
+        throw WebStoreError(m_response.transportError);
     QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        m_response.transportError = badAddressText(ApiURL);
-        throw WebStoreError(m_response.transportError);
-    }
     const bool https = scheme == QLatin1String("https");
 
     OAuth1::Parameters parameters = query;
@@ -356,6 +343,22 @@ const TWooCommerceAPI::Response &TWooCommerceAPI::send(const QByteArray &method,
     if (!m_response.received)
         throw WebStoreError(m_response.transportError);
     return m_response;
+}
+
+QString TWooCommerceAPI::addressProblem(const QString &apiUrl)
+{
+    const QUrl url(apiUrl.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return QString();
+    const QString where = QStringLiteral("%1 og ýttu á „Vista“. Slóðin byrjar á https:// (eða http://) og endar "
+                                         "oftast á /wp-json/wc/v3/.")
+                              .arg(QString::fromUtf8(kAddressSetting));
+    if (apiUrl.trimmed().isEmpty())
+        return QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í ") + where;
+    return QStringLiteral("Vefslóð vefverslunarinnar, „%1“, er ekki gild http- eða https-slóð. Leiðréttu hana í ")
+               .arg(apiUrl)
+        + where;
 }
 
 bool TWooCommerceAPI::success() const

@@ -206,6 +206,9 @@ public:
     /// of its error (the store's error object, else the status and its text,
     /// else why nothing came). For screens that report a failed delete or list.
     int LastStatus() const { return m_response.status; }
+    /// What is wrong with a store address, in words the clerk can act on
+    /// (where to set it); empty when it is an http or https address.
+    static QString addressProblem(const QString &apiUrl);
     QString LastErrorText() const;
 
 private:

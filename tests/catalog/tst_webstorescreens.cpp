@@ -599,6 +599,32 @@ private slots:
         QCOMPARE(store->requests().size(), 0);
     }
 
+    // The web item card with no usable store address: one message saying
+    // where to set it, and no card that could only fail.
+    void cardNeedsTheStoreAddress()
+    {
+        auto store = startStore();
+        Form2->Settings->ApiPath = QString();
+        auto *screen = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+        QVERIFY(screen);
+        focus(*screen->cxGrid1, "sku", "1001-");
+        WebStoreScreens::setCardOpener({});
+        bool cardShown = false;
+        whenModal([&](QDialog *dlg) {
+            cardShown = true;
+            dlg->reject();
+        }, 500);
+        QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+        QTest::qWait(600);
+        WebStoreScreens::setCardOpener([this](const WebStoreScreens::CardRequest &r) { cards << r; });
+        QVERIFY(!cardShown);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í "
+                                                                    "Stillingar → Netverslun → ApiPath")),
+                 qPrintable(dialogs.messages[0].text));
+        QCOMPARE(store->requests().size(), 0);
+    }
+
     // A store that cannot be reached while a web item is deleted: one
     // message for the one cause, saying what to check; the rows stay.
     void unreachableStoreOnDeleteIsOneMessage()
