@@ -1,6 +1,7 @@
 #include "catalog/WebStoreScreens.h"
 
 #include "catalog/U_WebStoreItemCard.h"
+#include "platform/Dialogs.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
@@ -19,6 +20,13 @@ CardOpener &replacement()
 
 void openRealCard(const CardRequest &request)
 {
+    // The card talks to the store from its first moment: without a usable
+    // address it would only fail, once per request.
+    const QString problem = TWooCommerceAPI::addressProblem(Form2 && Form2->Settings ? Form2->Settings->ApiPath : QString());
+    if (!problem.isEmpty()) {
+        Dialogs::error(problem);
+        return;
+    }
     TF_WebStoreItemCard card(Form2);
     if (request.newItem) {
         card.PrepareForNewItem();

@@ -29,7 +29,8 @@ struct CardRequest {
 };
 using CardOpener = std::function<void(const CardRequest &)>;
 
-/// Shows the card modally and returns when it has closed.
+/// Shows the card modally and returns when it has closed; with no usable
+/// store address it says where to set it and shows no card.
 void openCard(const CardRequest &request);
 /// Replaces the card (tests); a null opener restores it.
 void setCardOpener(CardOpener opener);

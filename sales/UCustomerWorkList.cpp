@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/PickBox.h"
 #include "platform/RowStore.h"
 #include "sales/UInvoice.h"
@@ -13,7 +14,6 @@
 #include "shell/Unit2.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -146,10 +146,9 @@ QString TFCustomerWorkList::contactHtml(int row) const
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlHistory));
     q.bind(QStringLiteral("workid"), cxGrid1->value(row, QStringLiteral("workid")).toString());
     q.exec();
-    const QLocale locale;
     while (q.next()) {
         const QDateTime at = q.asDateTime(QStringLiteral("timestamp"));
-        html += QStringLiteral("<hr><br>Tími : ") + esc(at.isValid() ? locale.toString(at, QLocale::ShortFormat) : QString());
+        html += QStringLiteral("<hr><br>Tími : ") + esc(Format::dateTimeText(at));
         html += QStringLiteral("<br>Starfsmaður : ") + esc(q.asString(QStringLiteral("salespersonName")));
         html += QStringLiteral("<br>Staða : ") + esc(q.asString(QStringLiteral("statusName"))) + QStringLiteral("<BR>");
     }

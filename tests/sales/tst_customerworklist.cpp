@@ -151,6 +151,9 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<HR><BR><b>Verknúmer: </b>1999010001")));
         QVERIFY(html.contains(QStringLiteral("<b>Verklýsing : </b>&lt;script&gt;alert(1)&lt;/script&gt;<BR><HR>")));
         QCOMPARE(html.count(QStringLiteral("<hr><br>Tími : ")), 2);
+        // The moment as "d.m.yyyy hh:nn:ss", whatever the locale.
+        QVERIFY2(html.contains(QStringLiteral("<hr><br>Tími : 1.12.2026 10:05:00<br>Starfsmaður : Anna")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<hr><br>Tími : 2.12.2026 11:00:00<br>")));
         QVERIFY(html.contains(QStringLiteral("<br>Starfsmaður : Kári &lt;x&gt;<br>Staða : Bíður varahluta<BR>")));
         QVERIFY(html.endsWith(QStringLiteral("</body></HTML>")));
 

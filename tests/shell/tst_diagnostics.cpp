@@ -5,6 +5,7 @@
 // responsive, and closing during the checks.
 
 #include "DialogRecorder.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -25,16 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-// A port of 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QStringList listed(const QListWidget *list)
 {
