@@ -21,8 +21,9 @@
 namespace {
 
 // Left joins: an agreement stays listed when its customer or its dates row
-// is missing. The line sums come from a subquery so that they do not
-// depend on the joins.
+// is missing. One row per agreement: of several dates rows (two workstations
+// recording a notice at once could make a second) the newest is shown. The
+// line sums come from a subquery so that they do not depend on the joins.
 const char *const kListSql =
     "select temp_kvittanir.stada as stada, temp_kvittanir.id as id, temp_kvittanir.customer,"
     " temp_kvittanir.annad as description, customers.name, temp_kvittanir.date, temp_kvittanir.salesperson,"
@@ -31,7 +32,8 @@ const char *const kListSql =
     " (select sum(samtals) from temp_kvittanir_items where temp_kvittanir_items.kvitt_name = temp_kvittanir.id) as total,"
     " trim(customers.discount) as discount"
     " from temp_kvittanir"
-    " left join temp_kvittanir_options on temp_kvittanir.id = temp_kvittanir_options.kvitt_name"
+    " left join temp_kvittanir_options on temp_kvittanir_options.id ="
+    " (select max(o.id) from temp_kvittanir_options o where o.kvitt_name = temp_kvittanir.id)"
     " left join customers on temp_kvittanir.customer = customers.id"
     " where temp_kvittanir.tegund = 'P'"
     " order by temp_kvittanir.date desc";
@@ -133,8 +135,8 @@ void TF_Subscriptions::FormShow()
 
 void TF_Subscriptions::initGridtimeregisterfastworktextGrid()
 {
+    // Not run first: a list of many rows is streamed straight into the store.
     SqlQuery q(*Form2->LocalDBConnection, Subscriptions::listSql());
-    q.exec();
     RowStore rows;
     q.fetchAll(rows);
 
