@@ -328,6 +328,10 @@ private slots:
         QFETCH(bool, aFirst);
         QFETCH(QString, refusedAs);
         const QString id = QStringLiteral("5001012880");
+        // As the fixture has it.
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE customers SET name = 'Álfaborg ehf.', email = 'alfa@example.is',"
+                                                       " note = NULL WHERE id = '5001012880';"
+                                                       "DELETE FROM customer_options WHERE id = '5001012880';"));
         const auto open = [&] {
             auto c = std::make_unique<TFCustomerNew>(shell->form.get());
             c->Action = TFCustomerNew::sUpdate;
@@ -387,11 +391,6 @@ private slots:
             QCOMPARE(secondField == QLatin1String("note") ? second.memoNote->toPlainText() : second.edName->text(),
                      expected(secondField, secondWho));
         }
-        a.reset();
-        b.reset();
-        TestDb::runSql(shell->database, QStringLiteral("UPDATE customers SET name = 'Álfaborg ehf.', email = 'alfa@example.is',"
-                                                       " note = NULL WHERE id = '5001012880';"
-                                                       "DELETE FROM customer_options WHERE id = '5001012880';"));
     }
 
     // An existing customer's card shows every stored value; its number and

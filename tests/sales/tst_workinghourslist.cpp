@@ -324,7 +324,9 @@ private slots:
         QFETCH(QString, onA);
         QFETCH(QString, onB);
         QFETCH(bool, aFirst);
-        // Bjarni, Saturday 7 November 10:00-14:00.
+        // Bjarni, Saturday 7 November 10:00-14:00, as the fixture has it.
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_in='2026-11-07 10:00:00', "
+                                                       "timi_ut='2026-11-07 14:00:00', ath='' WHERE id=5;"));
         TF_WorkingHoursCard a, b;
         a.GetTimeSheet(5);
         b.GetTimeSheet(5);
@@ -385,8 +387,6 @@ private slots:
             QVERIFY(!second.isVisible());
             QCOMPARE(column(secondField), stored(secondField, !aFirst));
         }
-        TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_in='2026-11-07 10:00:00', "
-                                                       "timi_ut='2026-11-07 14:00:00', ath='' WHERE id=5;"));
     }
 
     // "Breyta" on a record deleted after the card read it says so, writes
