@@ -1,8 +1,9 @@
 // The service-agreement list "Þjónustusamningar" on a large company: 100,000
 // agreements (three lines each; every fourth with its notice dates, every
-// hundredth with a second dates row; every tenth ended) beside as many work
-// orders, and 20,000 customers, on a private MariaDB server. A first
-// argument gives another count.
+// hundredth with a second dates row; every tenth ended) among three times as
+// many work orders (two lines each) in the same table, and 20,000
+// customers, on a private MariaDB server. A first argument gives another
+// count of agreements.
 //
 // Measures, side by side in one run, after a warm-up:
 //  - the list being read again as the screen does after a dialog (its one
@@ -25,6 +26,7 @@
 #include "platform/DataGrid.h"
 #include "platform/LayoutClasses.h"
 #include "platform/Program.h"
+#include "platform/RowStore.h"
 #include "sales/SalesForms.h"
 #include "sales/U_Subscriptions.h"
 
@@ -35,7 +37,9 @@ namespace {
 
 constexpr int Runs = 5;
 
-// Agreements lo..hi (document ids 2n-1) and as many work orders (ids 2n).
+// Agreements lo..hi (document ids 4n-3) and three work orders each (ids 4n-2
+// to 4n), written in the order of their ids with the lines of each document
+// one after the other, as the tills write them.
 QString dataSql(int lo, int hi)
 {
     return QStringLiteral(R"(
@@ -44,27 +48,24 @@ INSERT IGNORE INTO customers (id, name, ssn, discount)
          IF(seq MOD 3 = 0, ' 10 ', '0')
   FROM seq_%1_to_%2;
 INSERT INTO temp_kvittanir (id, name, date, customer, salesperson, sum, vsk, to_date, nafn, tegund, stada, annad)
-  SELECT 2 * seq - 1, CONCAT('Viðskiptavinur ', 1 + seq DIV 5, ' ehf.'), TIMESTAMP'2016-01-01 09:00:00' + INTERVAL seq * 37 MINUTE,
-         LPAD(1 + seq DIV 5, 10, '0'), 'Anna', 0, 0, NULL, CONCAT('Viðskiptavinur ', 1 + seq DIV 5, ' ehf.'), 'P',
-         seq MOD 10 = 0, CONCAT('Þjónustusamningur nr. ', seq)
-  FROM seq_%1_to_%2;
-INSERT INTO temp_kvittanir (id, name, date, customer, salesperson, sum, vsk, to_date, nafn, tegund, stada, annad)
-  SELECT 2 * seq, CONCAT('Viðskiptavinur ', 1 + seq DIV 5, ' ehf.'), TIMESTAMP'2016-01-01 09:00:00' + INTERVAL seq * 37 MINUTE,
-         LPAD(1 + seq DIV 5, 10, '0'), 'Anna', 0, 0, NULL, CONCAT('Viðskiptavinur ', 1 + seq DIV 5, ' ehf.'), 'W', 0,
-         CONCAT('Viðgerð ', seq)
-  FROM seq_%1_to_%2;
+  SELECT 4 * s.seq - 4 + k.seq, CONCAT('Viðskiptavinur ', 1 + s.seq DIV 5, ' ehf.'),
+         TIMESTAMP'2016-01-01 09:00:00' + INTERVAL s.seq * 37 MINUTE + INTERVAL k.seq * 7 MINUTE,
+         LPAD(1 + s.seq DIV 5, 10, '0'), 'Anna', 0, 0, NULL, CONCAT('Viðskiptavinur ', 1 + s.seq DIV 5, ' ehf.'),
+         IF(k.seq = 1, 'P', 'W'), k.seq = 1 AND s.seq MOD 10 = 0,
+         IF(k.seq = 1, CONCAT('Þjónustusamningur nr. ', s.seq), CONCAT('Viðgerð ', s.seq, '-', k.seq))
+  FROM seq_%1_to_%2 s JOIN seq_1_to_4 k ORDER BY s.seq, k.seq;
 INSERT INTO temp_kvittanir_items (kvitt_name, vorunr, voruheiti, verd, afslattur, magn, samtals, vskFlokkur)
-  SELECT 2 * s.seq - 1, CONCAT('S', l.seq), ELT(l.seq, 'Áskrift', 'Afritun', 'Vöktun'), 4990 * l.seq, 0, 1 + s.seq MOD 3,
-         4990 * l.seq * (1 + s.seq MOD 3), 1
-  FROM seq_%1_to_%2 s JOIN seq_1_to_3 l;
-INSERT INTO temp_kvittanir_items (kvitt_name, vorunr, voruheiti, verd, afslattur, magn, samtals, vskFlokkur)
-  SELECT 2 * s.seq, '1000', 'Útseld Vinna', 21210, 0, l.seq, 21210 * l.seq, 1
-  FROM seq_%1_to_%2 s JOIN seq_1_to_2 l;
+  SELECT 4 * s.seq - 4 + k.seq, IF(k.seq = 1, CONCAT('S', l.seq), '1000'),
+         IF(k.seq = 1, ELT(l.seq, 'Áskrift', 'Afritun', 'Vöktun'), 'Útseld Vinna'),
+         IF(k.seq = 1, 4990 * l.seq, 21210), 0, IF(k.seq = 1, 1 + s.seq MOD 3, l.seq),
+         IF(k.seq = 1, 4990 * l.seq * (1 + s.seq MOD 3), 21210 * l.seq), 1
+  FROM seq_%1_to_%2 s JOIN seq_1_to_4 k JOIN seq_1_to_3 l
+  WHERE k.seq = 1 OR l.seq <= 2 ORDER BY s.seq, k.seq, l.seq;
 INSERT INTO temp_kvittanir_options (kvitt_name, optionDate1, optionDate2)
-  SELECT 2 * seq - 1, DATE'2024-01-01' + INTERVAL seq MOD 700 DAY, DATE'2024-06-01' + INTERVAL seq MOD 700 DAY
+  SELECT 4 * seq - 3, DATE'2024-01-01' + INTERVAL seq MOD 700 DAY, DATE'2024-06-01' + INTERVAL seq MOD 700 DAY
   FROM seq_%1_to_%2 WHERE seq MOD 4 = 0;
 INSERT INTO temp_kvittanir_options (kvitt_name, optionDate1, optionDate2)
-  SELECT 2 * seq - 1, DATE'2025-01-01' + INTERVAL seq MOD 300 DAY, DATE'2025-06-01' + INTERVAL seq MOD 300 DAY
+  SELECT 4 * seq - 3, DATE'2025-01-01' + INTERVAL seq MOD 300 DAY, DATE'2025-06-01' + INTERVAL seq MOD 300 DAY
   FROM seq_%1_to_%2 WHERE seq MOD 100 = 0;
 ANALYZE TABLE customers, temp_kvittanir, temp_kvittanir_items, temp_kvittanir_options;
 )")
@@ -76,6 +77,7 @@ struct Size {
     int agreements = 0;
     Timings ours, floor;
     double perRowUs() const { return ours.median() * 1000.0 / agreements; }
+    double rawPerRowUs() const { return floor.median() * 1000.0 / agreements; }
 };
 
 /// The server's plan of `sql`, one line per table; `wholeTable` tells
@@ -139,7 +141,7 @@ int main(int argc, char *argv[])
     int filled = 0;
     for (Size &size : sizes) {
         size.agreements = &size == &sizes[0] ? tenth : full;
-        std::printf("Filling %d agreements, %d work orders...\n", size.agreements, size.agreements);
+        std::printf("Filling %d agreements, %d work orders...\n", size.agreements, 3 * size.agreements);
         std::fflush(stdout);
         const double fillMs = timeMs([&] { TestDb::runSql(shell->database, dataSql(filled + 1, size.agreements)); });
         filled = size.agreements;
@@ -164,6 +166,19 @@ int main(int argc, char *argv[])
         }
         const QString what = QStringLiteral("\"Þjónustusamningar\", %1 agreements").arg(size.agreements);
         const double ratio = report(what.toUtf8().constData(), size.ours, "raw", size.floor);
+        // Where the screen's time goes: the statement streamed into a store,
+        // then the store given to the grid (columns fitted, painted).
+        RowStore store;
+        const double fetchMs = timeMs([&] {
+            SqlQuery q(db, sql);
+            q.fetchAll(store);
+        });
+        const double gridMs = timeMs([&] {
+            screen.RegisteredTimesGrid->setRows(std::move(store));
+            screen.RegisteredTimesGrid->bestFit();
+            app.processEvents();
+        });
+        std::printf("  parts: fetch into the store %.1f ms, to the grid %.1f ms\n", fetchMs, gridMs);
         std::printf("  per agreement %.2f µs (goal: within 1.2 times the raw fetch)\n\n", size.perRowUs());
         ok = ratio <= 1.2 && ok;
     }
@@ -178,6 +193,8 @@ int main(int argc, char *argv[])
     const double growth = sizes[1].perRowUs() / sizes[0].perRowUs();
     std::printf("Time per agreement: %.2f µs at %d, %.2f µs at %d: %.2f (goal at most 1.5)\n", sizes[0].perRowUs(),
                 sizes[0].agreements, sizes[1].perRowUs(), sizes[1].agreements, growth);
+    std::printf("  of the raw fetch alone: %.2f µs, %.2f µs: %.2f\n", sizes[0].rawPerRowUs(), sizes[1].rawPerRowUs(),
+                sizes[1].rawPerRowUs() / sizes[0].rawPerRowUs());
     ok = growth <= 1.5 && ok;
 
     shell.reset();
