@@ -178,7 +178,18 @@ void TFCustomerWorkList::Reikning1Click()
     DbConnection &db = *Form2->LocalDBConnection;
     TInvoiceReports reports(db);
     TCustomerInvoice invoice;
-    invoice.LoadCustomerInvoiceFromDB(db, cxGrid1->value(row, QStringLiteral("id")).toInt());
+    const int saleId = cxGrid1->value(row, QStringLiteral("id")).toInt();
+    invoice.LoadCustomerInvoiceFromDB(db, saleId);
+    if (invoice.id != saleId) {
+        // The sale was deleted after the list was read: no blank invoice.
+        const QString who = cxGrid1->value(row, QStringLiteral("CustomerName")).toString();
+        Dialogs::error(QStringLiteral("Reikningur %1 á verki %2%3 er ekki lengur til; sölunni hefur verið eytt. "
+                                      "Enginn reikningur er sýndur.")
+                           .arg(cxGrid1->value(row, QStringLiteral("Sma_SEQ")).toString(),
+                                cxGrid1->value(row, QStringLiteral("workid")).toString(),
+                                who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        return;
+    }
     reports.ExportInvoiceToPrinter(invoice, true, true);
 }
 
