@@ -481,7 +481,9 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir (
   KEY ix_temp_kvittanir_customer (customer)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
--- `kvitt_name` is the owning temp_kvittanir.id.
+-- `kvitt_name` is the owning temp_kvittanir.id. The lists of documents sum
+-- each document's hours and totals from ix_temp_kvittanir_items_sums alone,
+-- without reading the lines (an index of the back office, not of the tills).
 CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   id             INT NOT NULL AUTO_INCREMENT,
   kvitt_name     INT NOT NULL DEFAULT 0,
@@ -494,7 +496,8 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   vskFlokkur     INT NOT NULL DEFAULT 1,
   deliverySlipNr INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name)
+  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name),
+  KEY ix_temp_kvittanir_items_sums (kvitt_name, magn, samtals)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- The notice and end dates of a service agreement.

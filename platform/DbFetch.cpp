@@ -254,14 +254,6 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
         throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
     }
 
-    // Reads the rest of a procedure's results, so the session is ready for
-    // its next statement.
-    auto drain = [mysql] {
-        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
-            if (MYSQL_RES *r = mysql_use_result(mysql))
-                mysql_free_result(r);
-    };
-
     RowStore store;
     bool knownTypes = true;
     try {

@@ -704,11 +704,11 @@ void GridProxy::filterRows()
     //  - Shown: the shown text of each row (computed columns, patterns).
     enum class Path { Bytes, DateBytes, Memo, Shown };
     struct Condition {
-        int column;
-        bool pattern;
+        int column = -1;
+        bool pattern = false;
         QStringMatcher matcher;
         QRegularExpression re;
-        bool alsoRaw;
+        bool alsoRaw = false;
         Path path = Path::Shown;
         int storeColumn = -1;
         std::string needle; // folded, for Bytes and DateBytes
@@ -724,7 +724,9 @@ void GridProxy::filterRows()
             const GridColumn &column = m_model->column(it.key());
             if (it.value().isEmpty() || !column.filterable)
                 continue;
-            Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false};
+            Condition c;
+            c.column = it.key();
+            c.matcher = QStringMatcher(it.value(), Qt::CaseInsensitive);
             if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
                 QString re;
                 for (const QChar ch : it.value())

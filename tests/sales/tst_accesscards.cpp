@@ -4,6 +4,7 @@
 
 #include "DialogRecorder.h"
 #include "KeyInput.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -185,6 +186,56 @@ private slots:
         shell->form->Settings->AccessCardDatabase = database;
         QTest::mouseClick(s->cxButton1, Qt::LeftButton);
         QCOMPARE(s->cxGrid1->rowCount(), 4);
+    }
+
+    // A card server that fails says it is the card server, and where its
+    // values are set; the grid stays empty and the indicator goes off.
+    void cardServerFailures_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("unknown database") << "Database" << "engin_kort" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                          << "engin_kort";
+        QTest::newRow("wrong password") << "Password" << "rangt-lykilord" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                        << "Access denied";
+        QTest::newRow("nothing listens") << "Portnumber" << "closed" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                         << "Can't connect";
+        QTest::newRow("no card tables") << "Database" << "portal" << "Leitin á aðgangskortaþjóninum"
+                                        << "doesn't exist";
+    }
+    void cardServerFailures()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, start);
+        QFETCH(QString, detail);
+        TPortalClientSetting &s = *shell->form->Settings;
+        const QString database = s.AccessCardDatabase;
+        const QString password = s.AccessCardPassword;
+        const int port = s.AccessCardPortnumber;
+        if (key == QLatin1String("Database"))
+            s.AccessCardDatabase = value == QLatin1String("portal") ? m_portal : value;
+        else if (key == QLatin1String("Password"))
+            s.AccessCardPassword = value;
+        else
+            s.AccessCardPortnumber = closedPort();
+        auto *screen = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(screen);
+        QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+        s.AccessCardDatabase = database;
+        s.AccessCardPassword = password;
+        s.AccessCardPortnumber = port;
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString text = dialogs.lastText();
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(text.contains(detail), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("[AccessCardServerConnection]")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("rangt-lykilord")));
+        QCOMPARE(screen->cxGrid1->rowCount(), 0);
+        QVERIFY(!screen->dxActivityIndicator1->isVisible());
     }
 
     void checkInDefaults()

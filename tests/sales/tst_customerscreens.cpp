@@ -262,6 +262,137 @@ private slots:
         QCOMPARE(f.edSsn->text(), QStringLiteral("2222222229"));
     }
 
+    // The kennitala copied from the number follows the number, as typed,
+    // until the user types a kennitala of their own.
+    void kennitalaFollowsTheNumber_data()
+    {
+        QTest::addColumn<QString>("firstNumber");
+        QTest::addColumn<QString>("typedSsn"); // typed after leaving the number; "" = none
+        QTest::addColumn<QString>("number");   // the number typed over the first
+        QTest::addColumn<QString>("savedSsn");
+        QTest::newRow("number changed after leaving it") << "1111111119" << "" << "2222222229" << "2222222229";
+        QTest::newRow("number shortened") << "4444444449" << "" << "44444" << "44444";
+        QTest::newRow("kennitala of the user's own stays") << "1111111119" << "3333333339" << "5555555559" << "3333333339";
+    }
+    void kennitalaFollowsTheNumber()
+    {
+        QFETCH(QString, firstNumber);
+        QFETCH(QString, typedSsn);
+        QFETCH(QString, number);
+        QFETCH(QString, savedSsn);
+        TFCustomerNew &f = openCard(TFCustomerNew::sNew);
+        f.edId->setFocus();
+        QTest::keyClicks(f.edId, firstNumber);
+        f.edName->setFocus(); // leaving "Númer" copies it
+        QCOMPARE(f.edSsn->text(), firstNumber);
+        if (!typedSsn.isEmpty()) {
+            f.edSsn->setFocus();
+            f.edSsn->selectAll();
+            QTest::keyClicks(f.edSsn, typedSsn);
+        }
+        f.edId->setFocus();
+        f.edId->selectAll();
+        QTest::keyClicks(f.edId, number);
+        f.edName->setFocus();
+        f.edName->setText(QStringLiteral("Nýr viðskiptavinur"));
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Viðskiptavinur vistaður"));
+        QCOMPARE(column(QStringLiteral("ssn"), number), savedSsn);
+        QCOMPARE(count(QStringLiteral("select count(*) from customers where id = '%1'").arg(firstNumber)), 0);
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM customers WHERE id = '%1'; "
+                                                       "DELETE FROM customer_options WHERE id = '%1';").arg(number));
+    }
+
+    // Two cards on one customer, as on two workstations: the later save of
+    // a box the other card changed is refused, naming the customer, and the
+    // card keeps what was typed; changes of different boxes both stand; in
+    // either order.
+    void twoCardsOnOneCustomer_data()
+    {
+        QTest::addColumn<QString>("onA"); // "name", "email", "note" or "foreign"
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::addColumn<QString>("refusedAs"); // caption in the message; "" = both saved
+        QTest::newRow("name and e-mail, A first") << "name" << "email" << true << "";
+        QTest::newRow("name and e-mail, B first") << "name" << "email" << false << "";
+        QTest::newRow("note and foreign flag, B first") << "note" << "foreign" << false << "";
+        QTest::newRow("name on both, A first") << "name" << "name" << true << "Nafn";
+        QTest::newRow("name on both, B first") << "name" << "name" << false << "Nafn";
+        QTest::newRow("note on both, B first") << "note" << "note" << false << "Athugasemdir";
+        QTest::newRow("the same flag ticked on both") << "foreign" << "foreign" << true << "";
+    }
+    void twoCardsOnOneCustomer()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        QFETCH(QString, refusedAs);
+        const QString id = QStringLiteral("5001012880");
+        // As the fixture has it.
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE customers SET name = 'Álfaborg ehf.', email = 'alfa@example.is',"
+                                                       " note = NULL WHERE id = '5001012880';"
+                                                       "DELETE FROM customer_options WHERE id = '5001012880';"));
+        const auto open = [&] {
+            auto c = std::make_unique<TFCustomerNew>(shell->form.get());
+            c->Action = TFCustomerNew::sUpdate;
+            c->CustomerIDToUpdate = id;
+            c->show();
+            return c;
+        };
+        auto a = open();
+        auto b = open();
+        const auto change = [](TFCustomerNew &c, const QString &field, const QString &who) {
+            if (field == QLatin1String("name"))
+                c.edName->setText(QStringLiteral("Álfaborg ") + who);
+            else if (field == QLatin1String("email"))
+                c.edEmail->setText(who + QStringLiteral("@alfaborg.is"));
+            else if (field == QLatin1String("note"))
+                c.memoNote->setPlainText(QStringLiteral("Athugasemd ") + who);
+            else
+                c.cbIsForeign->setChecked(true);
+        };
+        const auto stored = [&](const QString &field) {
+            if (field == QLatin1String("foreign"))
+                return one(*db, QStringLiteral("select isForeign from customer_options where id = :id"), id);
+            return column(field, id);
+        };
+        const auto expected = [](const QString &field, const QString &who) {
+            if (field == QLatin1String("name"))
+                return QStringLiteral("Álfaborg ") + who;
+            if (field == QLatin1String("email"))
+                return who + QStringLiteral("@alfaborg.is");
+            if (field == QLatin1String("note"))
+                return QStringLiteral("Athugasemd ") + who;
+            return QStringLiteral("1");
+        };
+        change(*a, onA, QStringLiteral("A"));
+        change(*b, onB, QStringLiteral("B"));
+        TFCustomerNew &first = aFirst ? *a : *b;
+        TFCustomerNew &second = aFirst ? *b : *a;
+        const QString firstField = aFirst ? onA : onB, secondField = aFirst ? onB : onA;
+        const QString firstWho = aFirst ? QStringLiteral("A") : QStringLiteral("B");
+        const QString secondWho = aFirst ? QStringLiteral("B") : QStringLiteral("A");
+
+        QTest::mouseClick(first.btnSave, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Viðskiptavinur vistaður")});
+        dialogs.clear();
+        QTest::mouseClick(second.btnSave, Qt::LeftButton);
+        QCOMPARE(stored(firstField), expected(firstField, firstWho));
+        if (refusedAs.isEmpty()) {
+            QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Viðskiptavinur vistaður")});
+            QCOMPARE(stored(secondField), expected(secondField, secondWho));
+        } else {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+            QVERIFY2(dialogs.lastText().contains(QStringLiteral("Viðskiptavinurinn hefur breyst síðan spjaldið var opnað: "
+                                                                "5001012880 - Álfaborg ehf. (breytt: %1)").arg(refusedAs)),
+                     qPrintable(dialogs.lastText()));
+            QVERIFY(second.isVisible());
+            QCOMPARE(secondField == QLatin1String("note") ? second.memoNote->toPlainText() : second.edName->text(),
+                     expected(secondField, secondWho));
+        }
+    }
+
     // An existing customer's card shows every stored value; its number and
     // the contact's phone cannot be typed into.
     void existingCardShows()
