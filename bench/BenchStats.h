@@ -93,8 +93,8 @@ inline long long rawFetch(MYSQL *mysql, const QByteArray &sql)
 
 /// Prints the server's plan of `sql`, a line per table, and tells whether
 /// every table with a condition or a join is read through an index: false
-/// when one is scanned whole although the statement narrows it (an index it
-/// could use, or a condition tested on every row).
+/// when one is read whole and its rows tested against a condition or held in
+/// a join buffer (a range or a key no index served).
 inline bool printPlan(MYSQL *mysql, const QByteArray &sql)
 {
     const QByteArray explain = "EXPLAIN " + sql;
@@ -110,7 +110,7 @@ inline bool printPlan(MYSQL *mysql, const QByteArray &sql)
     while (MYSQL_ROW row = mysql_fetch_row(r)) {
         auto cell = [&row](int i) { return row[i] ? row[i] : "NULL"; };
         const bool whole = std::strcmp(cell(3), "ALL") == 0;
-        const bool narrowed = row[4] || std::strstr(cell(9), "Using where") || std::strstr(cell(9), "join buffer");
+        const bool narrowed = std::strstr(cell(9), "Using where") || std::strstr(cell(9), "join buffer");
         std::printf("    plan: %-20s %-7s key %-24s rows %-8s %s%s\n", cell(2), cell(3), cell(5), cell(8), cell(9),
                     whole && narrowed ? "  <- read whole" : "");
         indexed = indexed && !(whole && narrowed);
