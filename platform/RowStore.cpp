@@ -5,8 +5,11 @@
 #include <QTime>
 #include <charconv>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace {
 
@@ -108,21 +111,66 @@ size_t RowStore::payload(const unsigned char *p, const unsigned char **data)
     return size_t(n);
 }
 
+// Blocks are whole huge pages. Once a list has filled its first one, the
+// kernel is asked to back the rest with 2 MB pages, so a list of a million
+// rows touches its memory in a few faults rather than in thousands, while a
+// short list keeps small pages.
+constexpr size_t HugePage = size_t(2) << 20;
+
+RowStore::Block::Block(size_t capacity)
+    : capacity((std::max<size_t>(capacity, 1) + HugePage - 1) / HugePage * HugePage)
+{
+    bytes.reset(static_cast<char *>(std::aligned_alloc(HugePage, this->capacity)));
+    if (!bytes)
+        throw std::bad_alloc();
+}
+
+void RowStore::Block::useHugePages()
+{
+#ifdef MADV_HUGEPAGE
+    madvise(bytes.get(), capacity, MADV_HUGEPAGE);
+#endif
+    hugePages = true;
+}
+
+void RowStore::Block::Free::operator()(char *p) const { std::free(p); }
+
+RowStore::Block::Block(const Block &other)
+    : Block(other.used)
+{
+    if (other.hugePages)
+        useHugePages();
+    used = other.used;
+    if (used)
+        std::memcpy(bytes.get(), other.bytes.get(), used);
+}
+
+RowStore::Block &RowStore::Block::operator=(const Block &other)
+{
+    if (this != &other)
+        *this = Block(other);
+    return *this;
+}
+
 char *RowStore::room(size_t bytes)
 {
     // A row never spans two blocks, so a cell is one run of bytes; a row
-    // longer than a block gets a block of its own.
-    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+    // longer than a block gets a block of its own. A row starts below
+    // BlockBytes, where its place can be written.
+    const bool fits = !m_blocks.empty() && m_blocks.back().used < BlockBytes
+        && m_blocks.back().capacity - m_blocks.back().used >= bytes;
+    if (!fits) {
         if (m_blocks.size() >= MaxBlocks)
             throw std::length_error("The list is too large to hold (over 4 GB of text)");
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(bytes, BlockBytes));
+        m_blocks.emplace_back(std::max(bytes, BlockBytes));
     }
-    std::vector<char> &block = m_blocks.back();
-    const size_t at = block.size(); // below BlockBytes: a longer row starts a block of its own
-    block.resize(at + bytes);
+    Block &block = m_blocks.back();
+    const size_t at = block.used;
+    block.used += bytes;
+    if (!block.hugePages && (block.used > HugePage || m_blocks.size() > 1))
+        block.useHugePages();
     m_rowStart.push_back(quint32((m_blocks.size() - 1) << OffsetBits) | quint32(at));
-    return block.data() + at;
+    return block.bytes.get() + at;
 }
 
 void RowStore::appendRaw(const char *const *cells, const unsigned long *lengths)
@@ -329,8 +377,8 @@ QVariant RowStore::value(int row, const QString &column) const
 qint64 RowStore::memoryBytes() const
 {
     qint64 bytes = qint64(m_rowStart.capacity() * sizeof(quint32));
-    for (const auto &b : m_blocks)
-        bytes += qint64(b.capacity());
+    for (const Block &b : m_blocks)
+        bytes += qint64(b.capacity);
     return bytes;
 }
 
