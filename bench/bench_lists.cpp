@@ -11,8 +11,8 @@
 // a company database of its own) against the raw fetch of the statements it
 // sends: within 1.2 times and under 1 s; the same at a tenth (3 tills), where
 // the time per Z report may be at most 1.5 times lower.
-// Every timing is taken five times (after one warm-up); min, median and max
-// are printed, the ratio is that of the medians. The exit code is 1 when a
+// Every timing is taken five times (the sheets nine times) after one
+// warm-up; min, median and max are printed, the ratio is that of the medians. The exit code is 1 when a
 // goal is missed. Arguments name the parts to run (invoices journal zlist
 // drill sheet); none runs them all. Without invoices, journal and drill the
 // sales are not generated.
@@ -113,6 +113,8 @@ const char *const ZListSql =
 // report a day from each of `tills` tills, each with its counted takings in
 // five payment types, and the account keys.
 constexpr int SheetDays = 3653;
+// The sheet of a tenth takes some 30 ms: more runs keep its median steady.
+constexpr int SheetRuns = 9;
 
 QString sheetDataSql(int tills)
 {
@@ -194,7 +196,7 @@ SheetRun runSheet(int tills)
     TEndOfDayV1 probe(*db);
     probe.loadEndOfDayFromDates(from, to);
     sideBySide(
-        Runs,
+        SheetRuns,
         [&] {
             TEndOfDayV1 sheet(*db);
             sheet.loadEndOfDayFromDates(from, to);
