@@ -30,7 +30,6 @@
 #include "shell/Unit2.h"
 
 #include <QDateEdit>
-#include <QStandardPaths>
 #include <QTimeEdit>
 #include <cstdio>
 
@@ -141,20 +140,15 @@ Measured measure(int checkIns, bool withText)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
     printDialogsOnStderr();
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
     const QString portal = TestDb::createDatabase(QStringLiteral("portal"));
     TestDb::runSqlFile(portal, TestDb::sourceDir() + QStringLiteral("/db/portal.sql"));
     TestDb::runSql(portal, QString::fromUtf8(LocationsSql));

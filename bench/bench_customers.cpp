@@ -28,7 +28,6 @@
 #include "sales/UCustomerWorkList.h"
 #include "shell/Unit2.h"
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -196,9 +195,7 @@ Measured measure(QApplication &app, const Screen &screen, int rows)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
@@ -208,11 +205,8 @@ int main(int argc, char *argv[])
     if (parts.isEmpty())
         parts = {QStringLiteral("customers"), QStringLiteral("works")};
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."));
 
     const Screen customers{"Customer register \"Viðskiptavinir\"",

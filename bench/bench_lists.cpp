@@ -35,12 +35,37 @@
 #include "sales/U_SalesJournal.h"
 
 #include <QDateEdit>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
 
 constexpr int Runs = 5;
+
+// Ten years (2016-2025, 3,653 days) of Z reports: one a day from each of
+// `tills` tills, each with its counted takings in five payment types, and
+// the account keys.
+constexpr int ZDays = 3653;
+
+QString zReportsSql(int tills)
+{
+    return QStringLiteral(R"(
+INSERT INTO bokhaldslyklar (lykill, Texti, greidslu_ID) VALUES
+  ('1010','Sala VSK A',0),('1011','Sala VSK B',0),('1012','Sala VSK C',0),('2010','Útgefin gjafabréf',0),
+  ('2020','Innborganir á reikning',0),('2030','Greitt úr kassa',0),('7010','Kreditkort',1),('7020','Debetkort',2),
+  ('7030','Peningar',3),('7040','Gjafabréf',4),('7070','Reikningur',7);
+INSERT INTO uppgjor (id, date, kassi_nr, Afgreidslur, HEILD_samt_mVsk, VskA_samt_mVsk, VskB_samt_mVsk, VskC_samt_mVsk,
+                     UtgGjafab_upph, InnbReikn_upph, PenUrKassa_upph, skiptimynt_talid, leidretting)
+  SELECT seq, TIMESTAMP'2016-01-01 22:00:00' + INTERVAL ((seq - 1) DIV %1) DAY + INTERVAL ((seq - 1) MOD %1) MINUTE,
+         1 + (seq - 1) MOD %1, 500 + seq MOD 300, 400000 + seq MOD 90000, 300000 + seq MOD 60000, 90000 + seq MOD 30000,
+         10000, 5000 * (seq MOD 3), 2000 * (seq MOD 5), 1000 * (seq MOD 2), 20000, CAST(seq MOD 7 AS SIGNED) - 3
+  FROM seq_1_to_%2;
+INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid)
+  SELECT u.seq, ELT(t.seq, 1, 2, 3, 4, 7), 50000 + (u.seq * t.seq) MOD 99991
+  FROM seq_1_to_%2 u JOIN seq_1_to_5 t;
+)")
+        .arg(tills)
+        .arg(ZDays * tills);
+}
 
 // A year (2025) of 1,000,000 sales on 4 tills, every tenth on account (an
 // invoice row and a payment of type 7); Z reports of every till and day of
@@ -54,19 +79,7 @@ INSERT INTO greidsluform (id, Nafn) VALUES (1,'Kreditkort'),(2,'Debetkort'),(3,'
 INSERT INTO customers (id, name, ssn, address)
   SELECT LPAD(seq, 10, '0'), CONCAT('Viðskiptavinur ', seq, ' ehf.'), LPAD(seq * 7919, 10, '0'), CONCAT('Aðalstræti ', seq)
   FROM seq_1_to_2000;
-INSERT INTO bokhaldslyklar (lykill, Texti, greidslu_ID) VALUES
-  ('1010','Sala VSK A',0),('1011','Sala VSK B',0),('1012','Sala VSK C',0),('2010','Útgefin gjafabréf',0),
-  ('2020','Innborganir á reikning',0),('2030','Greitt úr kassa',0),('7010','Kreditkort',1),('7020','Debetkort',2),
-  ('7030','Peningar',3),('7040','Gjafabréf',4),('7070','Reikningur',7);
-INSERT INTO uppgjor (id, date, kassi_nr, Afgreidslur, HEILD_samt_mVsk, VskA_samt_mVsk, VskB_samt_mVsk, VskC_samt_mVsk,
-                     UtgGjafab_upph, InnbReikn_upph, PenUrKassa_upph, skiptimynt_talid, leidretting)
-  SELECT seq, TIMESTAMP'2016-01-01 22:00:00' + INTERVAL ((seq - 1) DIV 4) DAY + INTERVAL ((seq - 1) MOD 4) MINUTE,
-         1 + (seq - 1) MOD 4, 500 + seq MOD 300, 400000 + seq MOD 90000, 300000 + seq MOD 60000, 90000 + seq MOD 30000,
-         10000, 5000 * (seq MOD 3), 2000 * (seq MOD 5), 1000 * (seq MOD 2), 20000, CAST(seq MOD 7 AS SIGNED) - 3
-  FROM seq_1_to_14612;
-INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid)
-  SELECT u.seq, ELT(t.seq, 1, 2, 3, 4, 7), 50000 + (u.seq * t.seq) MOD 99991
-  FROM seq_1_to_14612 u JOIN seq_1_to_5 t;
+__Z__
 __SALES__
 INSERT INTO kvittanir (id, date, customer, salesperson, sum, vsk, VSKA, VSKB, HAfslattur, isLokid, isReikningur, NrKassa, Sma_SEQ)
   SELECT seq, TIMESTAMP'2025-01-01 08:00:00' + INTERVAL (seq * 31) SECOND,
@@ -85,9 +98,10 @@ INSERT INTO reikningur (reikn_nr, date, custid, payment, gironr, gjalddagi, eind
   FROM kvittanir WHERE id MOD 10 = 0 ORDER BY id;
 ANALYZE TABLE kvittanir, kvittanir_greidsla, reikningur, uppgjor, uppgjor_greidsla, customers;
 )");
-    const int cut = all.indexOf(QStringLiteral("__SALES__"));
-    const int analyze = all.indexOf(QStringLiteral("ANALYZE TABLE"));
-    return withSales ? QString(all).remove(QStringLiteral("__SALES__")) : all.left(cut) + all.mid(analyze);
+    const QString withZ = QString(all).replace(QStringLiteral("__Z__"), zReportsSql(4));
+    const int cut = withZ.indexOf(QStringLiteral("__SALES__"));
+    const int analyze = withZ.indexOf(QStringLiteral("ANALYZE TABLE"));
+    return withSales ? QString(withZ).remove(QStringLiteral("__SALES__")) : withZ.left(cut) + withZ.mid(analyze);
 }
 
 // The invoice list's statement with its two dates as the screen binds them.
@@ -109,34 +123,8 @@ const char *const ZListSql =
     "from uppgjor where uppgjor.date >= TIMESTAMP'2016-01-01 00:00:00' and uppgjor.date < TIMESTAMP'2026-01-01 00:00:00' "
     "order by id desc";
 
-// The period booking sheet's data: ten years (2016-2025, 3,653 days) of a Z
-// report a day from each of `tills` tills, each with its counted takings in
-// five payment types, and the account keys.
-constexpr int SheetDays = 3653;
 // The sheet of a tenth takes some 30 ms: more runs keep its median steady.
 constexpr int SheetRuns = 9;
-
-QString sheetDataSql(int tills)
-{
-    return QStringLiteral(R"(
-INSERT INTO bokhaldslyklar (lykill, Texti, greidslu_ID) VALUES
-  ('1010','Sala VSK A',0),('1011','Sala VSK B',0),('1012','Sala VSK C',0),('2010','Útgefin gjafabréf',0),
-  ('2020','Innborganir á reikning',0),('2030','Greitt úr kassa',0),('7010','Kreditkort',1),('7020','Debetkort',2),
-  ('7030','Peningar',3),('7040','Gjafabréf',4),('7070','Reikningur',7);
-INSERT INTO uppgjor (id, date, kassi_nr, Afgreidslur, HEILD_samt_mVsk, VskA_samt_mVsk, VskB_samt_mVsk, VskC_samt_mVsk,
-                     UtgGjafab_upph, InnbReikn_upph, PenUrKassa_upph, skiptimynt_talid, leidretting)
-  SELECT seq, TIMESTAMP'2016-01-01 22:00:00' + INTERVAL ((seq - 1) DIV %1) DAY + INTERVAL ((seq - 1) MOD %1) MINUTE,
-         1 + (seq - 1) MOD %1, 500 + seq MOD 300, 400000 + seq MOD 90000, 300000 + seq MOD 60000, 90000 + seq MOD 30000,
-         10000, 5000 * (seq MOD 3), 2000 * (seq MOD 5), 1000 * (seq MOD 2), 20000, CAST(seq MOD 7 AS SIGNED) - 3
-  FROM seq_1_to_%2;
-INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid)
-  SELECT u.seq, ELT(t.seq, 1, 2, 3, 4, 7), 50000 + (u.seq * t.seq) MOD 99991
-  FROM seq_1_to_%2 u JOIN seq_1_to_5 t;
-ANALYZE TABLE uppgjor, uppgjor_greidsla, bokhaldslyklar;
-)")
-        .arg(tills)
-        .arg(SheetDays * tills);
-}
 
 // The statements the period sheet sends, from the day `from` up to, not
 // including, the day `after`, the bounds written in.
@@ -173,7 +161,9 @@ SheetRun runSheet(int tills)
 {
     SheetRun run;
     const QString database = QStringLiteral("m") + TestDb::createCompany(QStringLiteral("Bókun %1 kassar").arg(tills));
-    const double fillMs = timeMs([&] { TestDb::runSql(database, sheetDataSql(tills)); });
+    const double fillMs = timeMs([&] {
+        TestDb::runSql(database, zReportsSql(tills) + QStringLiteral("ANALYZE TABLE uppgjor, uppgjor_greidsla, bokhaldslyklar;"));
+    });
     std::unique_ptr<DbConnection> db = TestDb::connect(database);
     MYSQL *raw = handleOf(*db);
     if (!raw) {
@@ -222,9 +212,7 @@ SheetRun runSheet(int tills)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
@@ -232,11 +220,8 @@ int main(int argc, char *argv[])
     printDialogsOnStderr();
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
         parts = {QStringLiteral("invoices"), QStringLiteral("journal"), QStringLiteral("zlist"), QStringLiteral("drill"),

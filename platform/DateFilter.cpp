@@ -1,5 +1,7 @@
 #include "platform/DateFilter.h"
 
+#include "platform/GridFormat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMutex>
@@ -52,61 +54,47 @@ Layout storedLayout(bool withTime)
     return l;
 }
 
-// The shown form, reading GridFormat's notation as GridFormat::qtDatePattern
-// does ("mm" right after "hh" is minutes). Nothing for what is not a
-// fixed-width number: names, one-digit days, milliseconds, quoted or other
-// letters, and times on a column of dates.
+// The shown form, the pattern read as GridFormat reads it. Nothing for what
+// is not a fixed-width number: names, one-digit days, milliseconds, quoted
+// or other letters, and times on a column of dates.
 std::optional<Layout> shownLayout(const QString &format, bool withTime)
 {
     const QString pattern = !format.isEmpty() ? format
         : withTime                            ? QStringLiteral("dd.mm.yyyy hh:nn:ss")
                                               : QStringLiteral("dd.mm.yyyy");
     Layout l;
-    bool afterHour = false;
-    for (int i = 0; i < pattern.size();) {
-        const QChar c = pattern[i].toLower();
-        int n = 1;
-        while (i + n < pattern.size() && pattern[i + n].toLower() == c)
-            ++n;
-        if (c == QLatin1Char('\''))
-            return std::nullopt;
-        if (!c.isLetter()) {
-            for (int k = 0; k < n; ++k)
-                addLiteral(l, pattern[i + k]);
-            i += n;
-            continue;
-        }
-        i += n;
-        const char letter = char(c.unicode() < 128 ? c.unicode() : 0);
-        const bool time = letter == 'h' || letter == 'n' || letter == 's' || (letter == 'm' && afterHour);
-        if (n != 2 && !(letter == 'y' && n == 4))
-            return std::nullopt;
+    for (const GridFormat::DatePart &part : GridFormat::dateParts(pattern)) {
+        using P = GridFormat::DatePart;
+        const bool time = part.kind == P::Hour || part.kind == P::Minute || part.kind == P::Second;
         if (time && !withTime)
             return std::nullopt;
-        switch (letter) {
-        case 'd':
-            addDigits(l, DateFilter::Day);
-            afterHour = false;
-            break;
-        case 'm':
-            addDigits(l, afterHour ? DateFilter::Minute : DateFilter::Month);
-            afterHour = false;
-            break;
-        case 'y':
-            addDigits(l, DateFilter::Year, n == 4 ? 0 : 2);
-            afterHour = false;
-            break;
-        case 'h':
-            addDigits(l, DateFilter::Hour);
-            afterHour = true;
-            break;
-        case 'n':
-            addDigits(l, DateFilter::Minute);
-            break;
-        case 's':
-            addDigits(l, DateFilter::Second);
-            break;
-        default:
+        switch (part.kind) {
+        case P::Text:
+            if (part.text.contains(QLatin1Char('\''))) // Qt's quoting
+                return std::nullopt;
+            for (const QChar c : part.text)
+                addLiteral(l, c);
+            continue;
+        case P::Year:
+            if (part.count != 4 && part.count != 2)
+                return std::nullopt;
+            addDigits(l, DateFilter::Year, 4 - part.count);
+            continue;
+        case P::Day:
+        case P::Month:
+        case P::Hour:
+        case P::Minute:
+        case P::Second:
+            if (part.count != 2)
+                return std::nullopt;
+            addDigits(l, part.kind == P::Day     ? DateFilter::Day
+                             : part.kind == P::Month ? DateFilter::Month
+                             : part.kind == P::Hour  ? DateFilter::Hour
+                             : part.kind == P::Minute ? DateFilter::Minute
+                                                      : DateFilter::Second);
+            continue;
+        case P::Millisecond:
+        case P::Letters:
             return std::nullopt;
         }
     }
