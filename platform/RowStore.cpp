@@ -111,35 +111,31 @@ size_t RowStore::payload(const unsigned char *p, const unsigned char **data)
     return size_t(n);
 }
 
-// Blocks are whole huge pages. Once a list has filled its first one, the
-// kernel is asked to back the rest with 2 MB pages, so a list of a million
-// rows touches its memory in a few faults rather than in thousands, while a
-// short list keeps small pages.
+// A list's first block is ordinary memory: most lists fit in it, and the
+// allocator hands it out again warm. The blocks of a longer list are whole
+// huge pages, which the kernel is asked to back with 2 MB pages, so a
+// million rows touch their memory in a few hundred faults rather than in
+// tens of thousands.
 constexpr size_t HugePage = size_t(2) << 20;
 
-RowStore::Block::Block(size_t capacity)
-    : capacity((std::max<size_t>(capacity, 1) + HugePage - 1) / HugePage * HugePage)
+RowStore::Block::Block(size_t wanted, bool huge)
+    : capacity(huge ? (wanted + HugePage - 1) / HugePage * HugePage : std::max<size_t>(wanted, 1))
+    , hugePages(huge)
 {
-    bytes.reset(static_cast<char *>(std::aligned_alloc(HugePage, this->capacity)));
+    bytes.reset(static_cast<char *>(huge ? std::aligned_alloc(HugePage, capacity) : std::malloc(capacity)));
     if (!bytes)
         throw std::bad_alloc();
-}
-
-void RowStore::Block::useHugePages()
-{
 #ifdef MADV_HUGEPAGE
-    madvise(bytes.get(), capacity, MADV_HUGEPAGE);
+    if (huge)
+        madvise(bytes.get(), capacity, MADV_HUGEPAGE);
 #endif
-    hugePages = true;
 }
 
 void RowStore::Block::Free::operator()(char *p) const { std::free(p); }
 
 RowStore::Block::Block(const Block &other)
-    : Block(other.used)
+    : Block(other.used, other.hugePages)
 {
-    if (other.hugePages)
-        useHugePages();
     used = other.used;
     if (used)
         std::memcpy(bytes.get(), other.bytes.get(), used);
@@ -162,13 +158,11 @@ char *RowStore::room(size_t bytes)
     if (!fits) {
         if (m_blocks.size() >= MaxBlocks)
             throw std::length_error("The list is too large to hold (over 4 GB of text)");
-        m_blocks.emplace_back(std::max(bytes, BlockBytes));
+        m_blocks.emplace_back(std::max(bytes, BlockBytes), !m_blocks.empty());
     }
     Block &block = m_blocks.back();
     const size_t at = block.used;
     block.used += bytes;
-    if (!block.hugePages && (block.used > HugePage || m_blocks.size() > 1))
-        block.useHugePages();
     m_rowStart.push_back(quint32((m_blocks.size() - 1) << OffsetBits) | quint32(at));
     return block.bytes.get() + at;
 }

@@ -125,12 +125,12 @@ private:
     // A block of rows, filled in order and never moved. Its bytes are
     // written once, by the rows themselves (no zero fill before).
     struct Block {
-        explicit Block(size_t capacity);
+        /// At least `capacity` bytes; `hugePages`: whole 2 MB pages.
+        Block(size_t capacity, bool hugePages);
         Block(const Block &other); // holds only the bytes used
         Block &operator=(const Block &other);
         Block(Block &&) = default;
         Block &operator=(Block &&) = default;
-        void useHugePages();
 
         struct Free {
             void operator()(char *p) const;
