@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -15,6 +16,15 @@ struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
     bool started = false;
 
+    /// start(), saying so on stdout, and on stderr when it failed.
+    bool startSaying()
+    {
+        std::printf("Starting a private MariaDB server...\n");
+        if (start())
+            return true;
+        std::fprintf(stderr, "The server did not start\n");
+        return false;
+    }
     bool start()
     {
         QProcess p;
@@ -56,6 +66,16 @@ inline double clientQuickMs(const QString &database, const QString &sql)
         return -1;
     }
     return ms;
+}
+
+/// Before the application object of a benchmark with windows: offscreen
+/// unless QT_QPA_PLATFORM says otherwise, and the standard paths of a test
+/// run.
+inline void prepareWindowlessRun()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
 }
 
 /// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
