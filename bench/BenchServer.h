@@ -18,7 +18,7 @@ struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
     bool started = false;
 
-    /// start(), saying so; on failure says why not on stderr.
+    /// start(), saying so on stdout, and on stderr when it failed.
     bool startSaying()
     {
         std::printf("Starting a private MariaDB server...\n");
@@ -83,9 +83,10 @@ inline double clientQuickMs(const QString &database, const QString &sql)
     return clientQuickMs(QStringList{database}, sql);
 }
 
-/// What a benchmark sets before its application object: offscreen unless
-/// QT_QPA_PLATFORM says otherwise, and the standard paths of a test run.
-inline void prepareBenchEnvironment()
+/// Before the application object of a benchmark with windows: offscreen
+/// unless QT_QPA_PLATFORM says otherwise, and the standard paths of a test
+/// run.
+inline void prepareWindowlessRun()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -167,7 +167,7 @@ bool explainPlan(const QString &database, const QString &pattern)
 
 int main(int argc, char *argv[])
 {
-    prepareBenchEnvironment();
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerCatalogForms();

@@ -236,14 +236,17 @@ CREATE TABLE IF NOT EXISTS uppgjor (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Counted takings of a Z report per payment type (greidsluform.id); the
--- change money of the drawer is added to type 3 on the booking sheet.
+-- change money of the drawer is added to type 3 on the booking sheet. The
+-- period sheet sums the takings of years of Z reports from the key
+-- ix_uppgjor_greidsla_counted alone, without reading the rows.
 CREATE TABLE IF NOT EXISTS uppgjor_greidsla (
   id              INT NOT NULL AUTO_INCREMENT,
   ZNumer          INT NOT NULL DEFAULT 0,
   Greidsla_Tegund INT NOT NULL DEFAULT 0,
   Greidsla_talid  DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ZNumer (ZNumer, Greidsla_Tegund)
+  KEY ZNumer (ZNumer, Greidsla_Tegund),
+  KEY ix_uppgjor_greidsla_counted (ZNumer, Greidsla_Tegund, Greidsla_talid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Account keys of the booking sheet. Row order matters: the first six rows

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 // The customer register and card, driven as a user drives them against a
 // company database of the test server: every box of the card stored in its
@@ -498,6 +499,50 @@ private slots:
         const int before = g.rowCount();
         QTest::mouseClick(list->cxButton1, Qt::LeftButton);
         QCOMPARE(g.rowCount(), before + 1);
+        shell->form->cxPageControl1->closeAllTabs();
+    }
+
+    // "Síðast breytt" in the filter row: what is typed finds the customers
+    // whose change shows (or is stored) so, around the turn of a year.
+    void dateFilterOfTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("ids"); // newest change first
+        QTest::newRow("month and year") << "12.2019" << QStringList{"9100000002", "9100000005", "9100000001"};
+        QTest::newRow("end of a day") << "3.12.2019" << QStringList{"9100000005", "9100000001"};
+        QTest::newRow("as stored") << "2019-12" << QStringList{"9100000002", "9100000005", "9100000001"};
+        QTest::newRow("last minute of the year") << "31.12.2019 23:59" << QStringList{"9100000002"};
+        QTest::newRow("midnight") << "01.01.2020 00:00" << QStringList{"9100000003"};
+        QTest::newRow("a year") << "2020" << QStringList{"9100000003"};
+        QTest::newRow("day first") << "12.03.2019" << QStringList{"9100000004"};
+        QTest::newRow("pattern") << "%.12.2019 __:_9" << QStringList{"9100000002"};
+        QTest::newRow("none") << "32.12.2019" << QStringList{};
+    }
+    void dateFilterOfTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, ids);
+        TestDb::runSql(shell->database,
+                       QStringLiteral("INSERT IGNORE INTO customers (id, name, modified) VALUES"
+                                      " ('9100000001','Dagur 1','2019-12-03 14:30:00'),"
+                                      " ('9100000002','Dagur 2','2019-12-31 23:59:59'),"
+                                      " ('9100000003','Dagur 3','2020-01-01 00:00:00'),"
+                                      " ('9100000004','Dagur 4','2019-03-12 12:25:00'),"
+                                      " ('9100000005','Dagur 5','2019-12-13 08:00:00');"));
+        shell->form->GetCustomerList();
+        auto *list = qobject_cast<TFCustomerList *>(shell->form->cxPageControl1->currentWidget());
+        QVERIFY(list);
+        DataGrid &g = *list->cxGrid1;
+        QTRY_VERIFY(g.rowCount() > 5);
+        QLineEdit *editor = g.filterEditor(QStringLiteral("modified"));
+        QVERIFY(editor && editor->isVisible());
+        QSignalSpy applied(&g, &DataGrid::filterApplied);
+        QTest::keyClicks(editor, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(applied.count() >= 1, 3000);
+        QStringList shown;
+        for (int r = 0; r < g.filteredRowCount(); ++r)
+            shown << g.displayText(g.proxy()->sourceRow(r), QStringLiteral("id"));
+        QCOMPARE(shown, ids);
         shell->form->cxPageControl1->closeAllTabs();
     }
 };
