@@ -583,6 +583,23 @@ private slots:
         QCOMPARE(shown(*again, false), storeBRows());
     }
 
+    // "Loka" mid-search drops the search with the screen: nothing of it is
+    // reported later, and the screen, shown again, holds no half result.
+    void lokaMidSearchDropsTheSearch()
+    {
+        auto *s = open();
+        QVERIFY(s);
+        ask(*s, {LongNamed, Hung}, QStringLiteral("100%"));
+        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(*s, false), storeARows(), HungTimeoutSeconds * 1000 - 500);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        QVERIFY(s->isHidden());
+        QVERIFY(!s->searching());
+        QTest::qWait(HungTimeoutSeconds * 1000 + 500);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QVERIFY(s->cxSearchProgress->isHidden());
+    }
+
     // "Lagerstaðsetning" holds 30 characters of the store's name: whole
     // characters, an emoji or an accented letter is never cut in two.
     void storeNamesCutByWholeCharacters_data()
