@@ -9,13 +9,15 @@
 //  - "Leita" on the screen in a main window, until every store's rows are in
 //    the grid, with and without "Skoða sölutölur" (the whole of 2025).
 // While the screen searches, a timer that should tick every 5 ms measures the
-// event loop's longest pause: how long the window would not answer.
+// event loop's longest pause: how long the window would not answer; for
+// comparison, the same for half a second of an idle window after each run
+// (what the machine's other work costs the window anyway).
 // Prints min/median/max, the ratio of the medians, the time per row at both
 // sizes and the server's plan of the statement. Goals (exit code 1 when one
 // is missed): the search with sales over the three large stores under 2 s;
 // the time per row at full size within 1.5 times that at a tenth; no pause
-// of the window of 100 ms or more; the statement reads `items` by its key
-// and the sales by the key (item, date, quantity).
+// of the window of 100 ms or more; every condition and join of the
+// statement served by an index.
 
 #include "BenchServer.h"
 #include "BenchStats.h"
@@ -140,29 +142,6 @@ double searchMs(TF_ItemSearchMultiLocation &s, const QList<int> &stores, bool sa
     return clock.nsecsElapsed() / 1e6;
 }
 
-/// The server's plan of the statement on one store; false when it does not
-/// read `items` by its key and the sale lines by (item, date, quantity).
-bool explainPlan(const QString &database, const QString &pattern)
-{
-    auto connection = TestDb::connect(database);
-    SqlQuery q(*connection, QStringLiteral("EXPLAIN ") + statementFor(true, pattern));
-    q.exec();
-    bool itemsByKey = false, salesByKey = false;
-    std::printf("  plan with pattern '%s':\n", qPrintable(pattern));
-    while (q.next()) {
-        const QString table = q.asString("table"), type = q.asString("type"), key = q.asString("key");
-        std::printf("    %-18s %-16s %-8s %-30s %8lld  %s\n", qPrintable(q.asString("select_type")), qPrintable(table),
-                    qPrintable(type), qPrintable(key), q.asLargeInt("rows"), qPrintable(q.asString("Extra")));
-        if (table == QLatin1String("items") && key == QLatin1String("PRIMARY")
-            && (pattern.startsWith(QLatin1Char('%')) || type == QLatin1String("range")))
-            itemsByKey = true;
-        if (table == QLatin1String("kvittanir_items") && key == QLatin1String("ix_kvittanir_items_item_sold")
-            && q.asString("Extra").contains(QLatin1String("Using index")))
-            salesByKey = true;
-    }
-    return itemsByKey && salesByKey;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -207,12 +186,15 @@ int main(int argc, char *argv[])
     }
 
     bool ok = true;
-    std::printf("\nThe statement of a store, with sales:\n");
-    for (const QString &pattern : {QStringLiteral("%"), QStringLiteral("1234%")})
-        if (!explainPlan(full.databases.first(), pattern)) {
-            std::printf("  (goal missed: not read by the keys)\n");
-            ok = false;
-        }
+    std::printf("\nThe plan of a store's statement with sales, all items and a prefix:\n");
+    {
+        auto connection = TestDb::connect(full.databases.first());
+        for (const QString &pattern : {QStringLiteral("%"), QStringLiteral("1234%")})
+            if (!printPlan(handleOf(*connection), statementFor(true, pattern).toUtf8())) {
+                std::printf("  (goal missed: a condition or join no index serves)\n");
+                ok = false;
+            }
+    }
 
     double perRow[2] = {0, 0};
     Timings searchPauses, idlePauses;
