@@ -12,15 +12,22 @@ namespace {
 
 using Rows = std::shared_ptr<const RowStore>;
 
-/// The threads stores are searched on. The application owns them, so a
-/// program that ends while a store is still being searched waits for its
-/// time-out instead of pulling the connection library away under it.
+/// The threads stores are searched on (made and used on the window's
+/// thread). When the program ends, stores still being searched are waited
+/// for, within their time-outs, before the client library is closed: Qt's
+/// MySQL driver closes it in a clean-up routine registered when the first
+/// connection was made, and clean-up routines run newest first.
 QThreadPool *storeThreads()
 {
-    static QPointer<QThreadPool> pool;
+    static QThreadPool *pool = nullptr;
     if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
+        pool = new QThreadPool;
         pool->setMaxThreadCount(8);
+        qAddPostRoutine([] {
+            pool->waitForDone();
+            delete pool;
+            pool = nullptr;
+        });
     }
     return pool;
 }
