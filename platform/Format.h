@@ -23,6 +23,10 @@ QString date(const QDate &d);
 QString date(const QDateTime &dt);
 /// "dd.mm.yyyy hh:nn"; invalid gives "".
 QString dateTime(const QDateTime &dt);
+/// What a list cut by a row limit says beside its total: the rows shown,
+/// which they are, and how many there are ("100 nýjustu af 681",
+/// "1.000 fyrstu af 5.000"); empty when nothing was cut (`total` <= `shown`).
+QString rowLimitNote(qint64 shown, qint64 total, const QString &which);
 /// Whole-day bounds: [first day 00:00:00, the day after the last day 00:00:00).
 QDateTime dayStart(const QDate &d);
 QDateTime dayAfter(const QDate &d);
