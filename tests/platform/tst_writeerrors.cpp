@@ -4,6 +4,7 @@
 #include "platform/Report.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -42,6 +43,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("text export") << "text";
+        QTest::newRow("XLSX export") << "xlsx";
         QTest::newRow("PDF") << "pdf";
     }
     void exportsKeepTheCause()
@@ -59,6 +61,8 @@ private slots:
         const QString message = failingWrite([&] {
             if (kind == QLatin1String("text"))
                 grid.exportToText(path);
+            else if (kind == QLatin1String("xlsx"))
+                grid.exportToXlsx(path);
             else
                 doc.toPdf(path);
         });
@@ -67,7 +71,9 @@ private slots:
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
         QVERIFY2(!message.contains("Unknown error"), qPrintable(message));
+        QVERIFY2(!message.contains("Zip"), qPrintable(message));
         QVERIFY(!QFile::exists(path)); // nothing half written is left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()), QStringList());
     }
 };
 
