@@ -115,6 +115,8 @@ void TF_UnpaidInvoices::cxButton1Click()
     ScreenWork work(this, {cxButton1});
     StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Fetching data..."));
     QProgressBar *progress = status.bar();
+    // Emptied first: the pauses then repaint an empty grid, not the last result.
+    cxGrid1->clearRows();
     work.yield();
 
     // Ages are measured from the server's clock, not this workstation's.
@@ -123,7 +125,6 @@ void TF_UnpaidInvoices::cxButton1Click()
     clock.next();
     const QDateTime now = clock.asDateTime(0);
 
-    cxGrid1->clearRows();
     RowStore rows;
     UnpaidInvoices::fetch(*Form2->LocalDBConnection, rows, now, FetchBlockSize, [&](int rowsSoFar) {
         progress->setMaximum(qMax(progress->maximum(), rowsSoFar + FetchBlockSize));
