@@ -16,15 +16,12 @@
 
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "sales/SalesForms.h"
 #include "sales/UCustomerList.h"
 #include "sales/UCustomerWorkList.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -155,11 +152,7 @@ double worstFilter(QApplication &app, DataGrid &g, const std::vector<Filter> &fi
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     Dialogs::setHandler({[](const Dialogs::Message &m) {
                              std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
@@ -169,11 +162,8 @@ int main(int argc, char *argv[])
                          {}});
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."));
     std::printf("Filling %d customers and %d work orders...\n", Rows, Rows);
     TestDb::runSql(shell->database, dataSql());

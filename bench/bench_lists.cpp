@@ -22,8 +22,6 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/UEndOfDayReportsList.h"
@@ -32,7 +30,6 @@
 #include "sales/U_SalesJournal.h"
 
 #include <QDateEdit>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -110,21 +107,14 @@ const char *const ZListSql =
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
     printDialogsOnStderr();
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
         parts = {QStringLiteral("invoices"), QStringLiteral("journal"), QStringLiteral("zlist"), QStringLiteral("drill"),

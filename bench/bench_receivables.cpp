@@ -21,13 +21,10 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/RowStore.h"
 #include "sales/I_UnpaidInvoices.h"
 #include "sales/SalesForms.h"
 
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -98,11 +95,7 @@ struct Size {
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     printDialogsOnStderr();
 
@@ -112,11 +105,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Kröfur ehf."));
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);

@@ -1,42 +1,21 @@
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Report.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <functional>
-#include <sys/resource.h>
 
 // A write that fails half way (a full disk; here a file-size limit) is
 // reported with its cause, not "Unknown error".
 class TestWriteErrors : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-
-    // Runs `write` under a file-size limit and returns the error text it threw.
-    static QString failingWrite(const std::function<void()> &write)
-    {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString message;
-        try {
-            write();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
-        return message;
-    }
 
 private slots:
     void exportsKeepTheCause_data()

@@ -7,6 +7,7 @@
 // closed during an export.
 
 #include "DialogRecorder.h"
+#include "FileSizeLimit.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -17,21 +18,19 @@
 #include "sales/SalesForms.h"
 #include "sales/U_ExportSalesToExcel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <QApplication>
-#include <QPointer>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 static const char *kFixture =
@@ -397,21 +396,7 @@ private slots:
         RowStore rows;
         SalesExport::fetch(*db, SalesExport::receiptsSql(), QDate(2024, 1, 1), QDate(2024, 12, 31), rows);
         QVERIFY(rows.rowCount() > 0);
-        QString message;
-        {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit old{};
-            getrlimit(RLIMIT_FSIZE, &old);
-            rlimit small = old;
-            small.rlim_cur = 64;
-            setrlimit(RLIMIT_FSIZE, &small);
-            try {
-                SalesExport::writeWorkbook(rows, file);
-            } catch (const std::runtime_error &e) {
-                message = QString::fromUtf8(e.what());
-            }
-            setrlimit(RLIMIT_FSIZE, &old);
-        }
+        const QString message = failingWrite([&] { SalesExport::writeWorkbook(rows, file); });
         QVERIFY2(message.startsWith(QStringLiteral("Ekki tókst að vista skrána ") + file + QStringLiteral(": ")),
                  qPrintable(message));
         QVERIFY2(message.endsWith(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
