@@ -129,10 +129,8 @@ int main(int argc, char *argv[])
     std::printf("  filled in %.1f s\n\n", fillMs / 1000);
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
-    if (!raw) {
-        std::fprintf(stderr, "No client library handle\n");
+    if (!raw)
         return 2;
-    }
     bool ok = true;
 
     // Invoice list, a year.

@@ -110,10 +110,8 @@ int main(int argc, char *argv[])
     auto shell = TestShell::start(QStringLiteral("Kröfur ehf."));
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
-    if (!raw) {
-        std::fprintf(stderr, "No client library handle\n");
+    if (!raw)
         return 2;
-    }
 
     TF_UnpaidInvoices screen;
     screen.resize(1300, 750);

@@ -119,10 +119,8 @@ int main(int argc, char *argv[])
     auto shell = TestShell::start(QStringLiteral("Þjónustan ehf."));
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
-    if (!raw) {
-        std::fprintf(stderr, "No client library handle\n");
+    if (!raw)
         return 2;
-    }
     const QString sql = Subscriptions::listSql();
     const QByteArray rawSql = sql.toUtf8();
 
