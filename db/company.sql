@@ -236,14 +236,17 @@ CREATE TABLE IF NOT EXISTS uppgjor (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Counted takings of a Z report per payment type (greidsluform.id); the
--- change money of the drawer is added to type 3 on the booking sheet.
+-- change money of the drawer is added to type 3 on the booking sheet. The
+-- period sheet sums the takings of years of Z reports from the key
+-- ix_uppgjor_greidsla_counted alone, without reading the rows.
 CREATE TABLE IF NOT EXISTS uppgjor_greidsla (
   id              INT NOT NULL AUTO_INCREMENT,
   ZNumer          INT NOT NULL DEFAULT 0,
   Greidsla_Tegund INT NOT NULL DEFAULT 0,
   Greidsla_talid  DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ZNumer (ZNumer, Greidsla_Tegund)
+  KEY ZNumer (ZNumer, Greidsla_Tegund),
+  KEY ix_uppgjor_greidsla_counted (ZNumer, Greidsla_Tegund, Greidsla_talid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Account keys of the booking sheet. Row order matters: the first six rows
@@ -262,7 +265,8 @@ CREATE TABLE IF NOT EXISTS bokhaldslyklar (
 -- Customers, their options, discount groups and price groups
 -- ---------------------------------------------------------------------------
 -- The customer list orders by `modified`; the database stamps it on insert
--- and on every change of the row.
+-- and on every change of the row. Aged receivables lists the customers
+-- allowed credit (`allowCredit`).
 CREATE TABLE IF NOT EXISTS customers (
   id                    VARCHAR(50)  NOT NULL,
   name                  VARCHAR(150) NOT NULL DEFAULT '',
@@ -293,7 +297,8 @@ CREATE TABLE IF NOT EXISTS customers (
   modified              DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY ix_customers_name (name),
-  KEY ix_customers_modified (modified)
+  KEY ix_customers_modified (modified),
+  KEY ix_customers_allowcredit (allowCredit)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- At most one row per customer.
@@ -478,7 +483,9 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir (
   KEY ix_temp_kvittanir_customer (customer)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
--- `kvitt_name` is the owning temp_kvittanir.id.
+-- `kvitt_name` is the owning temp_kvittanir.id. The lists of documents sum
+-- each document's hours and totals from ix_temp_kvittanir_items_sums alone,
+-- without reading the lines (an index of the back office, not of the tills).
 CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   id             INT NOT NULL AUTO_INCREMENT,
   kvitt_name     INT NOT NULL DEFAULT 0,
@@ -491,7 +498,8 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   vskFlokkur     INT NOT NULL DEFAULT 1,
   deliverySlipNr INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name)
+  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name),
+  KEY ix_temp_kvittanir_items_sums (kvitt_name, magn, samtals)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- The notice and end dates of a service agreement.
@@ -676,14 +684,16 @@ CREATE TABLE IF NOT EXISTS extconnectionvattable (
   PRIMARY KEY (KPOSVatID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
--- Entries of the customers' accounts, written by the till.
+-- Entries of the customers' accounts, written by the till. The balance
+-- index covers what aged receivables sums (by customer, date and amount),
+-- so the entries are read from it alone.
 CREATE TABLE IF NOT EXISTS accountingjournal (
   id         INT NOT NULL AUTO_INCREMENT,
   CustomerID VARCHAR(50) NOT NULL DEFAULT '',
   Amount     DOUBLE NOT NULL DEFAULT 0,
   date       DATETIME NULL,
   PRIMARY KEY (id),
-  KEY ix_accountingjournal_customer (CustomerID, date)
+  KEY ix_accountingjournal_balance (CustomerID, date, Amount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Further tables of the till that a posting locks while it runs (gift

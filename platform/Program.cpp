@@ -2,11 +2,14 @@
 
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenWork.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 
 namespace {
 bool g_endRequested = false;
@@ -82,12 +85,23 @@ int exec()
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Calendars, month and day names are Icelandic; the program's own dates
+    // and numbers keep their fixed forms (Format.h) whatever the locale.
+    QLocale::setDefault(QLocale(QLocale::Icelandic, QLocale::Iceland));
+    // Qt's own dialogs and menus in Icelandic: our translation, built in.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral(":/translations/qt_is.qm")))
+        installTranslator(qtTexts);
+    else
+        delete qtTexts;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ScreenWork::Closed &) {
+        // A screen's work stopped because its tab was closed: nothing to report.
     } catch (const std::exception &e) {
         showException(e);
     } catch (...) {

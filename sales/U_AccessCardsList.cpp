@@ -2,13 +2,14 @@
 
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/LikePattern.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,24 +61,47 @@ TF_AccessCardsList::~TF_AccessCardsList() = default;
 
 void TF_AccessCardsList::cxButton1Click()
 {
+    // "Leita" is off while the search runs; a tab closed during its pause
+    // ends it there.
+    ScreenWork work(this, {cxButton1});
     cxGrid1->clearRows();
     dxActivityIndicator1->setVisible(true);
-    QApplication::processEvents();
     struct IndicatorOff {
         QProgressBar *bar;
         ~IndicatorOff() { bar->setVisible(false); }
     } off{dxActivityIndicator1};
+    work.yield(); // the indicator shows before the connection is made
 
-    if (!MyConnection1Azure->Connected()) {
-        const TPortalClientSetting &s = *Form2->Settings;
-        MyConnection1Azure->params = {s.AccessCardServername, s.AccessCardPortnumber, s.AccessCardUsername,
-                                      s.AccessCardPassword, s.AccessCardDatabase};
-        MyConnection1Azure->Connect();
+    // Failures name the card server, which is none of the program's other
+    // connections, and where its values are set.
+    const TPortalClientSetting &s = *Form2->Settings;
+    const QString server = QStringLiteral("%1:%2, gagnagrunnur %3")
+                               .arg(s.AccessCardServername, QString::number(s.AccessCardPortnumber), s.AccessCardDatabase);
+    const QString where = QStringLiteral("Gildin eru í hlutanum [AccessCardServerConnection] í stillingaskrá kerfisins "
+                                         "(Servername, Portnumber, Username, Password, Database).");
+    try {
+        if (!MyConnection1Azure->Connected()) {
+            MyConnection1Azure->params = {s.AccessCardServername, s.AccessCardPortnumber, s.AccessCardUsername,
+                                          s.AccessCardPassword, s.AccessCardDatabase};
+            MyConnection1Azure->Connect();
+        }
+    } catch (const DbError &e) {
+        Dialogs::error(QStringLiteral("Ekki náðist samband við aðgangskortaþjóninn (%1):\n%2\n\n%3 Athugaðu þau, "
+                                      "og að þjónninn sé í gangi, og leitaðu svo aftur.")
+                           .arg(server, e.message(), where));
+        return;
     }
     SqlQuery q(*MyConnection1Azure, QLatin1String(kSearchSql));
     q.bind(QStringLiteral("custid"), LikePattern::containing(cxTextEdit1->text()))
         .bind(QStringLiteral("custname"), LikePattern::beginningWith(cxTextEdit2->text()))
         .bind(QStringLiteral("cardid"), LikePattern::containing(cxTextEdit3->text()));
-    cxGrid1->loadFrom(q);
+    try {
+        cxGrid1->loadFrom(q);
+    } catch (const DbError &e) {
+        Dialogs::error(QStringLiteral("Leitin á aðgangskortaþjóninum (%1) tókst ekki:\n%2\n\n%3 Athugaðu að "
+                                      "gagnagrunnurinn sé aðgangskortagrunnurinn, og leitaðu svo aftur.")
+                           .arg(server, e.message(), where));
+        return;
+    }
     cxGrid1->bestFit();
 }

@@ -4,6 +4,7 @@
 set -euo pipefail
 PKGS=(cmake g++ ninja-build make
   qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
+  qt6-l10n-tools  # lrelease: the Icelandic texts of Qt's dialogs are compiled at build time
   libxlsxwriter-dev libmariadb-dev libssl-dev openssl
   mariadb-server-core mariadb-client-core
   xvfb xauth poppler-utils unzip fonts-liberation2

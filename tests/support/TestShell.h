@@ -35,6 +35,11 @@ void writeSettings(const QString &fileName, const QMap<QString, QString> &values
 std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QString> &overrides = {},
                              const QString &menuJson = QString());
 
+/// As start(), but the window is in cloud mode, as the cloud sign-in leaves
+/// it: the settings read from "configOnline.ini" and the company connected
+/// (no cloud database is asked).
+std::unique_ptr<Shell> startCloud(const QString &companyName, const QMap<QString, QString> &overrides = {});
+
 /// Shows the main window and signs in through its till-password dialog as a
 /// staff member of access level 3 (added to the company when missing), so
 /// docked screens are shown as in the program.
@@ -42,6 +47,10 @@ void showSignedIn(Shell &shell);
 
 /// A main window on an existing program folder (for start-up tests).
 std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile);
+
+/// Closes the tab of `screen` with the close button on the tab, as the user
+/// does; false when it has no tab (or no close button).
+bool clickTabClose(Shell &shell, QWidget *screen);
 
 /// Runs a menu action of the main window, as a click in the navigation bar
 /// does, and returns the screen it docked as a new tab; nullptr when no tab
