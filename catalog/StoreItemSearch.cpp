@@ -1,6 +1,7 @@
 #include "catalog/StoreItemSearch.h"
 
 #include "platform/Db.h"
+#include "platform/LikePattern.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 const char *const kItemsSql =
     "select items.id, items.name, items.qty, salesprice.unitPrice, salesprice.id "
     "from items straight_join salesprice on salesprice.itemId = items.id "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
+    "where items.id like :ids escape '!' and salesprice.salesCode = 'SMASALA' "
     "order by items.id";
 
 // The same with the quantity sold in the period: summed per item from the
@@ -25,7 +26,7 @@ const char *const kItemsWithSalesSql =
     "where kvittanir_items.vorunr = items.id "
     "and kvittanir_items.date >= :dateFrom and kvittanir_items.date < :dateTo) as totalsold "
     "from items straight_join salesprice on salesprice.itemId = items.id "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
+    "where items.id like :ids escape '!' and salesprice.salesCode = 'SMASALA' "
     "order by items.id";
 
 // One row as the result table keeps it: texts in UTF-8, numbers written out.
@@ -66,7 +67,7 @@ void StoreItemSearch::run(DbConnection &connection, const QString &storeName, Ro
                           const std::function<bool()> &cancelled) const
 {
     SqlQuery q(connection, statement(withSales));
-    q.bind(QStringLiteral("ids"), pattern);
+    q.bind(QStringLiteral("ids"), LikePattern::fromTyped(pattern));
     if (withSales)
         q.bind(QStringLiteral("dateFrom"), soldFrom).bind(QStringLiteral("dateTo"), soldUntil);
     q.exec();

@@ -13,7 +13,7 @@
 class DbConnection;
 
 struct StoreItemSearch {
-    QString pattern;        // as typed: "%" and "_" are wildcards
+    QString pattern;        // as typed: "%" and "_" are wildcards, "\\" is itself
     bool withSales = false;
     QDateTime soldFrom;     // sales from here up to, not including, soldUntil
     QDateTime soldUntil;
