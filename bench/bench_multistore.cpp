@@ -28,8 +28,6 @@
 #include "catalog/StoreItemSearch.h"
 #include "catalog/U_ItemSearchMultiLocation.h"
 #include "platform/DataGrid.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
@@ -146,13 +144,11 @@ double searchMs(TF_ItemSearchMultiLocation &s, const QList<int> &stores, bool sa
 
 int main(int argc, char *argv[])
 {
-    prepareWindowlessRun();
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerCatalogForms();
     printDialogsOnStderr();
     BenchServer server;
-    if (!server.startSaying())
+    if (!server.start())
         return 2;
 
     Size full{"full size", 100000, 300000, {}, {}};
