@@ -433,7 +433,7 @@ private slots:
         QVERIFY(s);
         tick(*s, {2});
         s->cxTextEdit1->setText(pattern);
-        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        QVERIFY(searchAndWait(*s));
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QStringList found;
         for (int r = 0; r < s->cxGrid1->rowCount(); ++r)
