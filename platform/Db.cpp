@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -188,15 +189,94 @@ SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+SqlQuery &SqlQuery::setSessionVariable(const QString &name, const QVariant &value)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw DbError(QStringLiteral("'%1' is not the name of a session variable").arg(name));
+    for (auto &v : m_sessionVariables)
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+            v.second = value;
+            return *this;
+        }
+    m_sessionVariables.append({name, value});
+    return *this;
+}
+
+namespace {
+// The user variable of the session that keeps a session variable's own value.
+QString savedValueOf(const QString &name)
+{
+    return QStringLiteral("@zzs_") + name;
+}
+} // namespace
+
+bool SqlQuery::setSessionVariables(const QSqlDatabase &session, QSqlError *error) const
+{
+    for (qsizetype i = 0; i < m_sessionVariables.size(); ++i) {
+        const QString &name = m_sessionVariables[i].first;
+        QSqlQuery save(session);
+        QSqlQuery set(session);
+        if (!save.exec(QStringLiteral("SET %1 = @@SESSION.%2").arg(savedValueOf(name), name))) {
+            *error = save.lastError();
+        } else if (set.prepare(QStringLiteral("SET SESSION %1 = ?").arg(name))) {
+            set.addBindValue(m_sessionVariables[i].second);
+            if (set.exec())
+                continue;
+            *error = set.lastError();
+        } else {
+            *error = set.lastError();
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            QSqlQuery restore(session);
+            restore.exec(QStringLiteral("SET SESSION %1 = %2").arg(m_sessionVariables[j].first,
+                                                                  savedValueOf(m_sessionVariables[j].first)));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SqlQuery::restoreSessionVariables(const QSqlDatabase &session) const
+{
+    bool ok = true;
+    for (const auto &v : m_sessionVariables) {
+        QSqlQuery restore(session);
+        ok = restore.exec(QStringLiteral("SET SESSION %1 = %2").arg(v.first, savedValueOf(v.first))) && ok;
+    }
+    return ok;
+}
+
 SqlQuery &SqlQuery::exec()
 {
     if (!m_connection->Connected())
         throw DbError(QStringLiteral("The connection %1 is not open").arg(m_connection->objectName()));
     m_columns.clear();
+    if (m_sessionVariables.isEmpty()) {
+        runStatement();
+        return *this;
+    }
+    const QSqlDatabase session = m_connection->database();
+    QSqlError error;
+    if (!setSessionVariables(session, &error))
+        throw errorOf(error, QStringLiteral("Cannot set the session for the query"));
+    try {
+        runStatement();
+    } catch (...) {
+        restoreSessionVariables(session);
+        throw;
+    }
+    if (!restoreSessionVariables(session))
+        throw DbError(QStringLiteral("Cannot put the session's settings back after the query"));
+    return *this;
+}
+
+void SqlQuery::runStatement()
+{
     if (!m_procedure.isEmpty()) {
         execProcedure();
         m_executed = true;
-        return *this;
+        return;
     }
     bool ok;
     if (m_binds.isEmpty()) {
@@ -211,7 +291,6 @@ SqlQuery &SqlQuery::exec()
     if (!ok)
         throw errorOf(m_query.lastError(), QStringLiteral("The query failed"));
     m_executed = true;
-    return *this;
 }
 
 bool SqlQuery::next()

@@ -22,6 +22,7 @@
 #include <functional>
 #include <utility>
 
+class QSqlError;
 class RowStore;
 
 class DbError : public std::runtime_error {
@@ -78,6 +79,9 @@ public:
     /// The Qt database handle of this connection (for models and the driver).
     QSqlDatabase database() const;
     QString lastErrorText() const { return m_lastError; }
+    /// How many SqlQuery::fetchAll calls on this connection streamed their
+    /// rows (for tests and benchmarks).
+    int streamedFetches() const { return m_streamedFetches; }
 
 private:
     friend class SqlQuery;
@@ -90,6 +94,7 @@ private:
     QString m_qtName;
     QString m_streamName;
     QString m_lastError;
+    int m_streamedFetches = 0;
 };
 
 class SqlQuery {
@@ -101,6 +106,12 @@ public:
     /// Text is always sent as text (an empty QString too); an invalid
     /// QVariant binds NULL.
     SqlQuery &bind(const QString &name, const QVariant &value);
+    /// Sets a session variable of the server for this statement alone
+    /// ("optimizer_switch" to "derived_merge=off", say): set on the session
+    /// that runs it, and the session's own value put back after it, also
+    /// when it fails. `name` is a variable's name (letters, digits, "_");
+    /// the value is bound. Throws DbError for a name that is none.
+    SqlQuery &setSessionVariable(const QString &name, const QVariant &value);
     /// Runs the statement; throws DbError. Returns *this for chaining.
     SqlQuery &exec();
 
@@ -154,13 +165,14 @@ public:
     /// replaced), for grids of many rows. `beforeBlock(rowsSoFar)` is called
     /// before each block of `blockSize` rows, so a screen can show progress
     /// and process window events between blocks.
-    /// A statement not run yet whose parameters are numbers or dates, and a
-    /// procedure() call, is streamed on a session of its own with the same
-    /// connection values, straight into the store without a Qt value per
-    /// cell; the connection itself stays free for other queries meanwhile.
-    /// Otherwise (text parameters of a statement, or the statement was run
-    /// already) the rows are read through Qt. `expectedRows` (when known,
-    /// e.g. from a count) sizes the store once. Throws DbError.
+    /// A statement not run yet, and a procedure() call, is streamed on a
+    /// session of its own with the same connection values, straight into the
+    /// store without a Qt value per cell; the connection itself stays free
+    /// for other queries meanwhile. Numbers and dates are written into the
+    /// statement; text and bytes stay bound (the statement is prepared on
+    /// that session). A statement run already, or one with parameters of
+    /// other kinds, is read through Qt. `expectedRows` (when known, e.g.
+    /// from a count) sizes the store once. Throws DbError.
     void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {},
                   int expectedRows = -1);
     /// True when the last fetchAll streamed its rows (for tests).
@@ -173,12 +185,19 @@ private:
     QString procedureCallText() const;
     static QString procedureVariable(const QString &boundName);
     void fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
+    void runStatement();
+    /// Sets this statement's session variables on `session`, each saved
+    /// first; on failure the ones set are put back and `error` says why.
+    bool setSessionVariables(const QSqlDatabase &session, QSqlError *error) const;
+    /// Puts the saved values back; false when the server refused.
+    bool restoreSessionVariables(const QSqlDatabase &session) const;
 
     DbConnection *m_connection;
     QString m_sql;
     QSqlQuery m_query;
     QVector<std::pair<QString, QVariant>> m_binds;
     QString m_procedure; // set for procedure(): m_binds are its arguments in order
+    QVector<std::pair<QString, QVariant>> m_sessionVariables; // name, value for this statement
     mutable QStringList m_columns;
     bool m_executed = false;
     bool m_streamed = false;

@@ -7,11 +7,13 @@
 // rows are read with the client library's unbuffered row calls straight into
 // the store. The second session is kept by the connection, so a list pays no
 // new login per fetch. Numbers and dates are written into the statement as
-// literals by the code below; a procedure's arguments are bound on that
-// session with a prepared SET; a statement with text parameters is read
-// through Qt, bound. We link the same client library (MariaDB Connector/C)
-// that Qt's driver uses, so the driver's connection handle is one of ours;
-// when anything is not as expected we read through Qt instead.
+// literals by the code below; text (and bytes) stay parameters: such a
+// statement is prepared on that session, the text bound, and its rows read
+// one by one without storing the result; a procedure's arguments are bound
+// on that session with a prepared SET. We link the same client library
+// (MariaDB Connector/C) that Qt's driver uses, so the driver's connection
+// handle is one of ours; when anything is not as expected we read through Qt
+// instead.
 
 #include "platform/Db.h"
 #include "platform/RowStore.h"
@@ -20,11 +22,12 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QUuid>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mariadb/mysql.h>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -111,19 +114,40 @@ bool literalOf(const QVariant &v, QString *text)
     }
 }
 
-// The statement with its number and date parameters written in as literals.
-// Returns false when a parameter is of another kind (text goes through Qt,
-// bound).
-bool withLiteralParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out)
+// A parameter that stays bound: text (UTF-8, as the session reads it) or bytes.
+struct BoundText {
+    QByteArray data;
+    bool binary = false;
+};
+
+// The statement with its number and date parameters written in as literals
+// and a "?" for each text or bytes parameter, whose values go to
+// `placeholders` in order. Returns false when a parameter is of another kind
+// or not bound (read through Qt then).
+bool withParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out,
+                    QVector<BoundText> *placeholders)
 {
     if (binds.isEmpty()) {
         *out = sql;
         return true;
     }
     auto literal = [&](const QString &name, QString *text) {
-        for (const auto &b : binds)
-            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) == 0)
-                return literalOf(b.second, text);
+        for (const auto &b : binds) {
+            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant &v = b.second;
+            if (!v.isNull() && v.typeId() == QMetaType::QString) {
+                placeholders->append({v.toString().toUtf8(), false});
+                *text = QStringLiteral("?");
+                return true;
+            }
+            if (!v.isNull() && v.typeId() == QMetaType::QByteArray) {
+                placeholders->append({v.toByteArray(), true});
+                *text = QStringLiteral("?");
+                return true;
+            }
+            return literalOf(v, text);
+        }
         return false;
     };
     QString result;
@@ -184,10 +208,19 @@ MYSQL *handleOf(const QSqlDatabase &session)
 
 // The session was lost (server restarted, idle time-out): worth one retry on
 // a new session before any row was read.
-bool sessionLost(MYSQL *mysql)
+bool sessionLost(unsigned int error)
 {
-    const unsigned int e = mysql_errno(mysql);
-    return e == 2006 || e == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+    return error == 2006 || error == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+}
+
+[[noreturn]] void throwSessionError(MYSQL *mysql)
+{
+    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+}
+
+[[noreturn]] void throwStatementError(MYSQL_STMT *stmt)
+{
+    throw DbError(QString::fromUtf8(mysql_stmt_error(stmt)), int(mysql_stmt_errno(stmt)));
 }
 
 // Frees (and so drains) an unbuffered result however the read ends.
@@ -200,6 +233,216 @@ struct ResultGuard {
     }
 };
 
+// A prepared statement, closed (its unread rows drained) however the read ends.
+struct StatementGuard {
+    MYSQL_STMT *stmt = nullptr;
+    StatementGuard() = default;
+    StatementGuard(const StatementGuard &) = delete;
+    StatementGuard &operator=(const StatementGuard &) = delete;
+    ~StatementGuard() { close(); }
+    void close()
+    {
+        if (stmt)
+            mysql_stmt_close(stmt);
+        stmt = nullptr;
+    }
+};
+
+// Reads the rest of a procedure's results, so the session is ready for its
+// next statement.
+void drainResults(MYSQL *mysql)
+{
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+        if (MYSQL_RES *r = mysql_use_result(mysql))
+            mysql_free_result(r);
+}
+
+// What the caller asked for while the rows come.
+struct Progress {
+    int blockSize;
+    const std::function<void(int)> &beforeBlock;
+    int expectedRows;
+
+    void start(RowStore &store) const
+    {
+        if (expectedRows > 0)
+            store.reserveRows(expectedRows);
+    }
+    void before(int rows) const
+    {
+        if (blockSize > 0 && rows % blockSize == 0 && beforeBlock)
+            beforeBlock(rows);
+    }
+};
+
+// The columns of a result; false when one is of a type we do not know.
+bool addColumns(MYSQL_RES *meta, RowStore &store)
+{
+    const unsigned int columns = mysql_num_fields(meta);
+    for (unsigned int i = 0; i < columns; ++i) {
+        const MYSQL_FIELD *f = mysql_fetch_field_direct(meta, i);
+        RowStore::Type type;
+        if (!f || !f->name || !storeTypeOf(*f, &type))
+            return false;
+        store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
+    }
+    return true;
+}
+
+// The rows of a statement sent as text, read unbuffered. False (nothing
+// read) when a column is of a type we do not know.
+bool readResult(MYSQL *mysql, MYSQL_RES *result, RowStore &store, const Progress &progress)
+{
+    if (!addColumns(result, store))
+        return false;
+    progress.start(store);
+    for (int rows = 0;; ++rows) {
+        progress.before(rows);
+        MYSQL_ROW row = mysql_fetch_row(result);
+        if (!row)
+            break;
+        store.appendRaw(row, mysql_fetch_lengths(result));
+    }
+    if (mysql_errno(mysql) != 0)
+        throwSessionError(mysql);
+    return true;
+}
+
+// A result column of a prepared statement. Whole numbers come as numbers
+// and are written as digits; everything else (text, decimals, floating-point
+// numbers, dates) the client library hands over as text, in the form the
+// server sends it to a statement that is not prepared.
+struct BoundColumn {
+    enum class Kind { Integer, Unsigned, Text };
+    Kind kind = Kind::Text;
+    long long integer = 0;
+    std::vector<char> text;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+    my_bool truncated = 0;
+    char digits[40];
+
+    void bind(const MYSQL_FIELD &field, MYSQL_BIND &b)
+    {
+        b.length = &length;
+        b.is_null = &isNull;
+        b.error = &truncated;
+        switch (field.type) {
+        case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
+            kind = field.flags & UNSIGNED_FLAG ? Kind::Unsigned : Kind::Integer;
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &integer;
+            b.is_unsigned = kind == Kind::Unsigned;
+            break;
+        default:
+            // Room for most values at once; a longer one is fetched again whole.
+            kind = Kind::Text;
+            text.resize(std::clamp<unsigned long>(field.length, 16, 1024) + 1);
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = text.data();
+            b.buffer_length = static_cast<unsigned long>(text.size());
+            break;
+        }
+    }
+
+    // The cell's bytes after a fetch; false when its text did not fit and
+    // was fetched again into a larger buffer (the binding must be renewed).
+    bool cell(MYSQL_STMT *stmt, MYSQL_BIND &b, unsigned int column, const char **data, unsigned long *size)
+    {
+        if (isNull) {
+            *data = nullptr;
+            *size = 0;
+            return true;
+        }
+        char *end = digits;
+        switch (kind) {
+        case Kind::Integer:
+            end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
+            break;
+        case Kind::Unsigned:
+            end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(integer)).ptr;
+            break;
+        case Kind::Text: {
+            const bool fitted = length < b.buffer_length;
+            if (!fitted) {
+                text.resize(size_t(length) + 1);
+                b.buffer = text.data();
+                b.buffer_length = static_cast<unsigned long>(text.size());
+                if (mysql_stmt_fetch_column(stmt, &b, column, 0) != 0)
+                    throwStatementError(stmt);
+            }
+            *data = text.data();
+            *size = length;
+            return fitted;
+        }
+        }
+        *data = digits;
+        *size = static_cast<unsigned long>(end - digits);
+        return true;
+    }
+};
+
+// Binds the text parameters of a prepared statement and runs it; its rows
+// wait on the session until they are read. False when the server refused it
+// (the statement's error says why).
+bool bindAndExecute(MYSQL_STMT *stmt, const QVector<BoundText> &parameters)
+{
+    std::vector<MYSQL_BIND> binds(size_t(parameters.size()));
+    std::vector<unsigned long> lengths(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const BoundText &p = parameters[qsizetype(i)];
+        MYSQL_BIND &b = binds[i];
+        b.buffer_type = p.binary ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char *>(p.data.constData());
+        b.buffer_length = lengths[i] = static_cast<unsigned long>(p.data.size());
+        b.length = &lengths[i];
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()) != 0)
+        return false;
+    return mysql_stmt_execute(stmt) == 0;
+}
+
+// The rows of an executed prepared statement, fetched one by one (nothing
+// stored by the client library). False (nothing read) when a column is of a
+// type we do not know.
+bool readStatement(MYSQL_STMT *stmt, RowStore &store, const Progress &progress)
+{
+    ResultGuard meta{mysql_stmt_result_metadata(stmt)};
+    if (!meta.result) {
+        if (mysql_stmt_field_count(stmt) != 0 || mysql_stmt_errno(stmt) != 0)
+            throwStatementError(stmt);
+        return true; // a statement without rows
+    }
+    if (!addColumns(meta.result, store))
+        return false;
+    const unsigned int n = mysql_num_fields(meta.result);
+    std::vector<BoundColumn> columns(n);
+    std::vector<MYSQL_BIND> binds(n);
+    for (unsigned int i = 0; i < n; ++i)
+        columns[i].bind(*mysql_fetch_field_direct(meta.result, i), binds[i]);
+    if (mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        throwStatementError(stmt);
+    std::vector<const char *> cells(n);
+    std::vector<unsigned long> lengths(n);
+    progress.start(store);
+    for (int rows = 0;; ++rows) {
+        progress.before(rows);
+        const int status = mysql_stmt_fetch(stmt);
+        if (status == MYSQL_NO_DATA)
+            break;
+        if (status != 0 && status != MYSQL_DATA_TRUNCATED)
+            throwStatementError(stmt);
+        bool rebind = false;
+        for (unsigned int i = 0; i < n; ++i)
+            rebind |= !columns[i].cell(stmt, binds[i], i, &cells[i], &lengths[i]);
+        if (rebind && mysql_stmt_bind_result(stmt, binds.data()) != 0)
+            throwStatementError(stmt);
+        store.appendRaw(cells.data(), lengths.data());
+    }
+    return true;
+}
+
 } // namespace
 
 void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows)
@@ -209,6 +452,7 @@ void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(
     m_streamed = false;
     if (!m_executed && fetchStreamed(into, blockSize, beforeBlock, expectedRows)) {
         m_streamed = true;
+        ++m_connection->m_streamedFetches;
         return;
     }
     fetchThroughQt(into, blockSize, beforeBlock);
@@ -220,20 +464,16 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
     if (!m_connection->database().driverName().startsWith(QLatin1String("QM")))
         return false;
     QString sql;
+    QVector<BoundText> placeholders;
     if (!m_procedure.isEmpty())
         sql = procedureCallText();
-    else if (!withLiteralParameters(m_sql, m_binds, &sql))
+    else if (!withParameters(m_sql, m_binds, &sql, &placeholders))
         return false;
     const QByteArray text = sql.toUtf8();
 
-    MYSQL *mysql = nullptr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const QSqlDatabase session = m_connection->streamSession();
-        mysql = handleOf(session);
-        if (!mysql)
-            return false;
-        // A procedure's arguments are bound on the session that calls it.
-        bool argumentsSet = true;
+    // A procedure's arguments and the statement's session variables are set
+    // on the session that runs it.
+    auto setUp = [this](const QSqlDatabase &session, QSqlError *error) {
         for (const auto &arg : m_procedure.isEmpty() ? decltype(m_binds)() : m_binds) {
             QSqlQuery set(session);
             if (!set.prepare(QStringLiteral("SET %1 = ?").arg(procedureVariable(arg.first))))
@@ -241,72 +481,84 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
             const QVariant &v = arg.second;
             set.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
             if (!set.exec()) {
-                argumentsSet = false;
-                break;
+                *error = set.lastError();
+                return false;
             }
         }
-        if (argumentsSet && mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
-            break;
-        if (attempt == 0 && (!argumentsSet || sessionLost(mysql))) {
+        return setSessionVariables(session, error);
+    };
+
+    MYSQL *mysql = nullptr;
+    StatementGuard statement;
+    for (int attempt = 0;; ++attempt) {
+        mysql = handleOf(m_connection->streamSession());
+        if (!mysql)
+            return false;
+        QSqlError setUpError;
+        const bool ready = setUp(m_connection->streamSession(), &setUpError);
+        unsigned int error = 0;
+        QString message;
+        if (ready && placeholders.isEmpty()) {
+            if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
+                break;
+            error = mysql_errno(mysql);
+            message = QString::fromUtf8(mysql_error(mysql));
+        } else if (ready) {
+            statement.stmt = mysql_stmt_init(mysql);
+            if (!statement.stmt)
+                throwSessionError(mysql);
+            if (mysql_stmt_prepare(statement.stmt, text.constData(), static_cast<unsigned long>(text.size())) == 0
+                && mysql_stmt_param_count(statement.stmt) != static_cast<unsigned long>(placeholders.size())) {
+                // A "?" of the statement's own that is no parameter of ours.
+                statement.close();
+                if (!restoreSessionVariables(m_connection->streamSession()))
+                    m_connection->closeStreamSession();
+                return false;
+            }
+            if (mysql_stmt_errno(statement.stmt) == 0 && bindAndExecute(statement.stmt, placeholders))
+                break;
+            error = mysql_stmt_errno(statement.stmt);
+            message = QString::fromUtf8(mysql_stmt_error(statement.stmt));
+            statement.close();
+        } else {
+            error = setUpError.nativeErrorCode().toUInt();
+            message = setUpError.text();
+        }
+        if (attempt == 0 && (!ready || sessionLost(error))) {
             m_connection->closeStreamSession();
             continue;
         }
-        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+        // The server refused the statement: the session stays, as it was.
+        if (sessionLost(error) || !restoreSessionVariables(m_connection->streamSession()))
+            m_connection->closeStreamSession();
+        throw DbError(message, int(error));
     }
-
-    // Reads the rest of a procedure's results, so the session is ready for
-    // its next statement.
-    auto drain = [mysql] {
-        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
-            if (MYSQL_RES *r = mysql_use_result(mysql))
-                mysql_free_result(r);
-    };
 
     RowStore store;
     bool knownTypes = true;
+    const Progress progress{blockSize, beforeBlock, expectedRows};
     try {
-        ResultGuard guard{mysql_use_result(mysql)};
-        if (!guard.result) {
-            if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-                throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+        if (statement.stmt) {
+            knownTypes = readStatement(statement.stmt, store, progress);
+            statement.close();
         } else {
-            const unsigned int columns = mysql_num_fields(guard.result);
-            for (unsigned int i = 0; i < columns && knownTypes; ++i) {
-                const MYSQL_FIELD *f = mysql_fetch_field_direct(guard.result, i);
-                RowStore::Type type;
-                knownTypes = f && f->name && storeTypeOf(*f, &type);
-                if (knownTypes)
-                    store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
-            }
-            if (knownTypes) {
-                if (expectedRows > 0)
-                    store.reserveRows(expectedRows);
-                int rows = 0;
-                const int block = blockSize > 0 ? blockSize : 0;
-                for (;;) {
-                    if (block && rows % block == 0 && beforeBlock)
-                        beforeBlock(rows);
-                    MYSQL_ROW row = mysql_fetch_row(guard.result);
-                    if (!row)
-                        break;
-                    store.appendRaw(row, mysql_fetch_lengths(guard.result));
-                    ++rows;
-                }
-                if (mysql_errno(mysql) != 0)
-                    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
-            }
+            ResultGuard result{mysql_use_result(mysql)};
+            if (result.result)
+                knownTypes = readResult(mysql, result.result, store, progress);
+            else if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
+                throwSessionError(mysql);
         } // the guard frees (and so drains) the rows
-        // The rest of a procedure's results, so the session is ready for its
-        // next statement.
-        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
-            if (MYSQL_RES *r = mysql_use_result(mysql))
-                mysql_free_result(r);
+        drainResults(mysql);
     } catch (...) {
         // Left in an unknown state (an error, or a screen closed between
         // blocks): the next read opens a new session.
+        statement.close();
         m_connection->closeStreamSession();
         throw;
     }
+    // A session whose settings could not be put back is not used again.
+    if (!restoreSessionVariables(m_connection->streamSession()))
+        m_connection->closeStreamSession();
     if (!knownTypes)
         return false; // a column type we do not know: read through Qt instead
     m_executed = true;
