@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -25,6 +26,16 @@ struct BenchServer {
         if (started)
             qputenv("ZZ_TEST_DB_ENV", (dir.path() + QStringLiteral("/env")).toUtf8());
         return started;
+    }
+    /// start(), saying so; false (after saying why) when the server did not start.
+    bool startSaying()
+    {
+        std::printf("Starting a private MariaDB server...\n");
+        std::fflush(stdout);
+        if (start())
+            return true;
+        std::fprintf(stderr, "The server did not start\n");
+        return false;
     }
     ~BenchServer()
     {
@@ -56,6 +67,15 @@ inline double clientQuickMs(const QString &database, const QString &sql)
         return -1;
     }
     return ms;
+}
+
+/// Before a benchmark makes its application object: offscreen unless
+/// QT_QPA_PLATFORM says otherwise, with the settings folders of a test user.
+inline void useOffscreenTestUser()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
 }
 
 /// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,

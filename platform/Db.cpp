@@ -24,6 +24,17 @@ QString serverText(const QString &text)
     return utf8.hasError() ? text : decoded;
 }
 
+// Replaces the value of `name` (compared without case), or adds it.
+void setByName(QVector<std::pair<QString, QVariant>> &values, const QString &name, const QVariant &value)
+{
+    for (auto &v : values)
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+            v.second = value;
+            return;
+        }
+    values.append({name, value});
+}
+
 DbError errorOf(const QSqlError &e, const QString &fallback)
 {
     QString text = serverText(e.databaseText()).trimmed();
@@ -180,12 +191,7 @@ SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
     QVariant bound = value;
     if (value.typeId() == QMetaType::QString && value.toString().isNull())
         bound = QVariant(QStringLiteral(""));
-    for (auto &b : m_binds)
-        if (b.first.compare(key, Qt::CaseInsensitive) == 0) {
-            b.second = bound;
-            return *this;
-        }
-    m_binds.append({key, bound});
+    setByName(m_binds, key, bound);
     return *this;
 }
 
@@ -194,12 +200,7 @@ SqlQuery &SqlQuery::setSessionVariable(const QString &name, const QVariant &valu
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(name).hasMatch())
         throw DbError(QStringLiteral("'%1' is not the name of a session variable").arg(name));
-    for (auto &v : m_sessionVariables)
-        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
-            v.second = value;
-            return *this;
-        }
-    m_sessionVariables.append({name, value});
+    setByName(m_sessionVariables, name, value);
     return *this;
 }
 

@@ -267,10 +267,8 @@ private slots:
         TestDb::runSql(m_shell->database,
                        QStringLiteral("INSERT INTO items (id, name, qty) VALUES ('Ö''R \"x\"','Rauð',1),('Ö''\\\\B','Blá',2),"
                                       "('☕😀-1','Kaffi',3),('Þór-5','Hamar',4);"));
-        struct Cleanup {
-            QString db;
-            ~Cleanup() { TestDb::runSql(db, QStringLiteral("DELETE FROM items WHERE name IN ('Rauð','Blá','Kaffi','Hamar');")); }
-        } cleanup{m_shell->database};
+        const TestDb::RunSqlAtExit cleanup{m_shell->database,
+                                           QStringLiteral("DELETE FROM items WHERE name IN ('Rauð','Blá','Kaffi','Hamar');")};
         TItemsSelectionsForm dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -298,10 +296,7 @@ private slots:
         QFETCH(int, attachedCount);
         TestDb::runSql(m_shell->database, QStringLiteral("INSERT INTO items (id, name, qty) SELECT CONCAT('M', LPAD(seq, 5, '0')),"
                                                          " CONCAT('Magnvara ', seq), seq MOD 7 FROM seq_1_to_2000;"));
-        struct Cleanup {
-            QString db;
-            ~Cleanup() { TestDb::runSql(db, QStringLiteral("DELETE FROM items WHERE id LIKE 'M%';")); }
-        } cleanup{m_shell->database};
+        const TestDb::RunSqlAtExit cleanup{m_shell->database, QStringLiteral("DELETE FROM items WHERE id LIKE 'M%';")};
         TItemsSelectionsForm dlg;
         dlg.InternetHeadId = QStringLiteral("VEF-MANY");
         dlg.resize(916, 604);

@@ -451,13 +451,9 @@ private slots:
             "INSERT INTO items (id, name, qty) VALUES ('Þ''1','Kaffi ☕ 100% arabica',1),('Þ''2','Te \"grænt\" o''dýrt \\\\ 50-50',2);"
             "INSERT INTO internetheaditem (itemid, itemname, webstoreid) VALUES"
             " ('Þ''1','Kaffi ☕ 100% arabica','901'),('Þ''2','Te \"grænt\" o''dýrt \\\\ 50-50','902');"));
-        struct Cleanup {
-            QString db;
-            ~Cleanup()
-            {
-                TestDb::runSql(db, QStringLiteral("DELETE FROM items WHERE id LIKE 'Þ''%'; DELETE FROM internetheaditem WHERE itemid LIKE 'Þ''%';"));
-            }
-        } cleanup{shell->database};
+        const TestDb::RunSqlAtExit cleanup{
+            shell->database,
+            QStringLiteral("DELETE FROM items WHERE id LIKE 'Þ''%'; DELETE FROM internetheaditem WHERE itemid LIKE 'Þ''%';")};
         DbConnection &company = *Form2->LocalDBConnection;
 
         auto *items = open<TItemsList>(&TForm2::GetItemList);

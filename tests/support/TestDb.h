@@ -33,6 +33,14 @@ void dropDatabase(const QString &database);
 /// Returns the id; the id is unique to this process.
 QString createCompany(const QString &name, const QString &id = QString());
 
+/// Runs `sql` on `database` when it goes out of scope: the rows a test added
+/// for itself are removed however the test ends.
+struct RunSqlAtExit {
+    QString database;
+    QString sql;
+    ~RunSqlAtExit() { runSql(database, sql); }
+};
+
 /// A connection object to `database` on the private server, opened.
 std::unique_ptr<DbConnection> connect(const QString &database, const QString &objectName = QStringLiteral("test"));
 /// Fills connection values for `database` without opening.
