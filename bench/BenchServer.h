@@ -16,6 +16,15 @@ struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
     bool started = false;
 
+    /// start(), saying so on stdout, and on stderr when it failed.
+    bool startSaying()
+    {
+        std::printf("Starting a private MariaDB server...\n");
+        if (start())
+            return true;
+        std::fprintf(stderr, "The server did not start\n");
+        return false;
+    }
     bool start()
     {
         QProcess p;
@@ -26,16 +35,6 @@ struct BenchServer {
         if (started)
             qputenv("ZZ_TEST_DB_ENV", (dir.path() + QStringLiteral("/env")).toUtf8());
         return started;
-    }
-    /// start(), saying so; false (after saying why) when the server did not start.
-    bool startSaying()
-    {
-        std::printf("Starting a private MariaDB server...\n");
-        std::fflush(stdout);
-        if (start())
-            return true;
-        std::fprintf(stderr, "The server did not start\n");
-        return false;
     }
     ~BenchServer()
     {
@@ -69,9 +68,10 @@ inline double clientQuickMs(const QString &database, const QString &sql)
     return ms;
 }
 
-/// Before a benchmark makes its application object: offscreen unless
-/// QT_QPA_PLATFORM says otherwise, with the settings folders of a test user.
-inline void useOffscreenTestUser()
+/// Before the application object of a benchmark with windows: offscreen
+/// unless QT_QPA_PLATFORM says otherwise, and the standard paths of a test
+/// run.
+inline void prepareWindowlessRun()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

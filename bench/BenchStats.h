@@ -90,3 +90,31 @@ inline long long rawFetch(MYSQL *mysql, const QByteArray &sql)
     } while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0);
     return rows;
 }
+
+/// Prints the server's plan of `sql`, a line per table, and tells whether
+/// every table with a condition or a join is read through an index: false
+/// when one is read whole and its rows tested against a condition or held in
+/// a join buffer (a range or a key no index served).
+inline bool printPlan(MYSQL *mysql, const QByteArray &sql)
+{
+    const QByteArray explain = "EXPLAIN " + sql;
+    if (mysql_real_query(mysql, explain.constData(), static_cast<unsigned long>(explain.size())) != 0) {
+        std::fprintf(stderr, "EXPLAIN failed: %s\n", mysql_error(mysql));
+        return false;
+    }
+    MYSQL_RES *r = mysql_store_result(mysql);
+    if (!r)
+        return false;
+    // Columns: id select_type table type possible_keys key key_len ref rows Extra
+    bool indexed = true;
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        auto cell = [&row](int i) { return row[i] ? row[i] : "NULL"; };
+        const bool whole = std::strcmp(cell(3), "ALL") == 0;
+        const bool narrowed = std::strstr(cell(9), "Using where") || std::strstr(cell(9), "join buffer");
+        std::printf("    plan: %-20s %-7s key %-24s rows %-8s %s%s\n", cell(2), cell(3), cell(5), cell(8), cell(9),
+                    whole && narrowed ? "  <- read whole" : "");
+        indexed = indexed && !(whole && narrowed);
+    }
+    mysql_free_result(r);
+    return indexed;
+}

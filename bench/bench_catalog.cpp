@@ -16,8 +16,8 @@
 // three) after a warm-up; min, median and max are printed, and the ratio of
 // the medians. Goals: each list within 1.2 times its floor; marking or
 // unmarking all under 200 ms and one mark under 20 ms; the time per row at
-// full size within 1.5 times that at a tenth; every statement's tables read
-// by an index wherever the statement has a range or a key on them (EXPLAIN).
+// full size within 1.5 times that at a tenth; no table of a statement read
+// whole while its rows are tested against a condition (EXPLAIN, printPlan).
 // The exit code is 1 when a goal is missed. Arguments name the parts to run
 // (itemlist webitems stock selection); none runs them all. A number among
 // them gives another full size.
@@ -184,45 +184,6 @@ QByteArray statement(const char *sql, const QString &a = QString(), const QStrin
     return s.toUtf8();
 }
 
-// Prints how EXPLAIN says the statement reads its tables; false when a
-// table that has a usable index (possible_keys) is read without one.
-bool usesIndexes(MYSQL *mysql, const char *what, const QByteArray &sql)
-{
-    const QByteArray explain = "EXPLAIN " + sql;
-    if (mysql_real_query(mysql, explain.constData(), static_cast<unsigned long>(explain.size())) != 0) {
-        std::fprintf(stderr, "EXPLAIN failed: %s\n", mysql_error(mysql));
-        return false;
-    }
-    MYSQL_RES *r = mysql_store_result(mysql);
-    if (!r)
-        return false;
-    int table = -1, type = -1, possible = -1, key = -1, rows = -1;
-    for (unsigned int i = 0; i < mysql_num_fields(r); ++i) {
-        const QByteArray name(mysql_fetch_field_direct(r, i)->name);
-        if (name == "table")
-            table = int(i);
-        else if (name == "type")
-            type = int(i);
-        else if (name == "possible_keys")
-            possible = int(i);
-        else if (name == "key")
-            key = int(i);
-        else if (name == "rows")
-            rows = int(i);
-    }
-    bool ok = true;
-    std::printf("  %s (EXPLAIN)\n", what);
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        auto cell = [&](int i) { return i >= 0 && row[i] ? row[i] : "-"; };
-        const bool indexed = possible < 0 || !row[possible] || (key >= 0 && row[key]);
-        std::printf("    %-12s %-7s key %-20s rows %-8s%s\n", cell(table), cell(type), cell(key), cell(rows),
-                    indexed ? "" : "  <- no index used");
-        ok = ok && indexed;
-    }
-    mysql_free_result(r);
-    return ok;
-}
-
 // GetInventoryWorthMaterialised: the procedure as the server holds it, its
 // statement run with derived_merge off (SET STATEMENT ... FOR in its body),
 // so each item's subqueries run once without any setting of the caller's.
@@ -324,7 +285,7 @@ bool listSideBySide(const char *what, const Sizes &sizes, int runs, const std::f
 
 int main(int argc, char *argv[])
 {
-    useOffscreenTestUser();
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerCatalogForms();
@@ -364,7 +325,8 @@ int main(int argc, char *argv[])
         });
         std::printf(" %.1f s\n", ms / 1000);
         sizes.use(sizes.full);
-        ok = usesIndexes(sizes.raw(), explained, explainedSql) && ok;
+        std::printf("  %s\n", explained);
+        ok = printPlan(sizes.raw(), explainedSql) && ok;
         return sizes;
     };
 

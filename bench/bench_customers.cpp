@@ -1,70 +1,82 @@
 // The customer register and the work-order list on a large company: 100,000
-// customers and 100,000 work orders (a fifth of them sold, half of those with
-// an invoice number) on a private MariaDB server. Measures, side by side in
-// one run, three times each:
-//  - the MariaDB command-line client fetching the same rows with the same
-//    statement (--quick to /dev/null, over TCP as the program connects);
-//  - opening the screen until its grid holds every row and has painted;
-//  - filter-row filters over the 100,000 rows.
-// Prints min/median/max and the ratio of the medians. Goals: each screen
-// within 3 times the client, every filter under 100 ms; the exit code is 1
-// when a goal is missed.
+// customers and 100,000 work orders (a fifth of them sold, half of those
+// sales with an invoice number) on a private MariaDB server, and first a
+// tenth of them (the same rows, filled in two steps). Measures, side by side
+// in one run, five times each (after one warm-up):
+//  - opening the screen until its grid holds every row and has painted,
+//    against the raw fetch of the screen's statement over the same server
+//    (Connector/C mysql_use_result, rows thrown away): within 1.2 times at
+//    all rows;
+//  - the filter row, three times per keystroke: the dates "Síðast breytt"
+//    and "Skráð" typed a key at a time, and text columns: every keystroke
+//    under 100 ms;
+//  - the time per row at all rows against that at a tenth: at most 1.5 times.
+// It prints min/median/max and the ratio of the medians, and the server's
+// plan of each statement; the exit code is 1 when a goal is missed.
+// Arguments name the parts to run (customers works); none runs both.
 
 #include "BenchServer.h"
+#include "BenchStats.h"
 #include "TestDb.h"
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
-#include "platform/Dialogs.h"
 #include "platform/LayoutClasses.h"
 #include "platform/Program.h"
 #include "sales/SalesForms.h"
 #include "sales/UCustomerList.h"
 #include "sales/UCustomerWorkList.h"
+#include "shell/Unit2.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int Rows = 100000;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
+constexpr int FilterRuns = 3;
 
-QString dataSql()
+// Customers, work orders and their sales numbered `first` to `last` (the
+// sales are a fifth of the work orders).
+QString dataSql(int first, int last)
 {
     return QStringLiteral(
-        "INSERT INTO customers (id, name, address, postCode, city, country, ssn, phoneNo, email, contactName, discount,"
-        " creditLimit, allowCredit, customerPriceGroup, modified)"
-        " SELECT LPAD(seq, 10, '0'),"
-        "  CONCAT(ELT(1 + seq MOD 8, 'Jón', 'Guðrún', 'Sigurður', 'Anna', 'Ólafur', 'Kristín', 'Þórður', 'Helga'), ' ',"
-        "         ELT(1 + seq MOD 7, 'Jónsson', 'Jónsdóttir', 'Sigurðsson', 'Ólafsdóttir', 'Þórsson', 'Helgadóttir', 'Ásgeirsson'),"
-        "         ' ', seq),"
-        "  CONCAT('Gata ', seq MOD 300), LPAD(100 + seq MOD 800, 3, '0'), 'Reykjavík', 'Ísland', LPAD(seq * 7, 10, '0'),"
-        "  CONCAT('5', LPAD(seq, 6, '0')), CONCAT('vidskiptavinur', seq, '@example.is'), '', '0', 0, seq MOD 5 = 0,"
-        "  'SMASALA', TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE"
-        " FROM seq_1_to_100000;"
-        "INSERT INTO kvittanir (id, date, customer, salesperson, sum, Sma_SEQ)"
-        " SELECT seq, TIMESTAMP('2026-01-01') + INTERVAL seq * 5 MINUTE + INTERVAL 3 DAY, LPAD(seq * 5, 10, '0'), 'Anna',"
-        "  1000 + seq MOD 90000, IF(seq MOD 2 = 0, CAST(seq AS CHAR), '')"
-        " FROM seq_1_to_20000;"
-        "INSERT INTO temp_kvittanir (id, name, date, customer, salesperson, sum, vsk, to_date, nafn, tegund, stada, annad)"
-        " SELECT seq, CONCAT('Viðskiptavinur ', seq), TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE, LPAD(seq, 10, '0'),"
-        "  'Anna', 21210 * (1 + seq MOD 8), 21210 * (1 + seq MOD 8) * 24 / 124, TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE,"
-        "  CONCAT('Viðskiptavinur ', seq), IF(seq MOD 10 = 0, 'V', 'W'), seq MOD 50 = 0, CONCAT('Verklýsing ', seq)"
-        " FROM seq_1_to_100000;"
-        "INSERT INTO miniworkoptions (temp_kvittanir_id, offer_id, kvittanir_id, workid, salesman, worker, Status, Position,"
-        " Comments, Phone, Title, contact, optional)"
-        " SELECT seq, 0, IF(seq MOD 5 = 0, seq DIV 5, 0), 2026000000 + seq, 'Anna',"
-        "  ELT(1 + seq MOD 4, 'Hlynur', 'Bjarki', 'Einar', 'Kári'),"
-        "  ELT(1 + seq MOD 6, 'Móttekið', 'vinnsla', 'Bíður varahluta', 'Bíður viðskiptavinar', 'Tilbúið', 'Afhent'),"
-        "  CONCAT('A-', seq MOD 9), CONCAT('Verklýsing ', seq), CONCAT('8', LPAD(seq, 6, '0')),"
-        "  ELT(1 + seq MOD 5, 'Viðgerð á prentara', 'Þjónustuskoðun', 'Bremsuklossar', 'Parketlögn', 'Keðjusög'),"
-        "  CONCAT('Tengiliður ', seq), ''"
-        " FROM seq_1_to_100000;");
+               "INSERT INTO customers (id, name, address, postCode, city, country, ssn, phoneNo, email, contactName, discount,"
+               " creditLimit, allowCredit, customerPriceGroup, modified)"
+               " SELECT LPAD(seq, 10, '0'),"
+               "  CONCAT(ELT(1 + seq MOD 8, 'Jón', 'Guðrún', 'Sigurður', 'Anna', 'Ólafur', 'Kristín', 'Þórður', 'Helga'), ' ',"
+               "         ELT(1 + seq MOD 7, 'Jónsson', 'Jónsdóttir', 'Sigurðsson', 'Ólafsdóttir', 'Þórsson', 'Helgadóttir', 'Ásgeirsson'),"
+               "         ' ', seq),"
+               "  CONCAT('Gata ', seq MOD 300), LPAD(100 + seq MOD 800, 3, '0'), 'Reykjavík', 'Ísland', LPAD(seq * 7, 10, '0'),"
+               "  CONCAT('5', LPAD(seq, 6, '0')), CONCAT('vidskiptavinur', seq, '@example.is'), '', '0', 0, seq MOD 5 = 0,"
+               "  'SMASALA', TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE"
+               " FROM seq_%1_to_%2;"
+               "INSERT INTO kvittanir (id, date, customer, salesperson, sum, Sma_SEQ)"
+               " SELECT seq, TIMESTAMP('2026-01-01') + INTERVAL seq * 5 MINUTE + INTERVAL 3 DAY, LPAD(seq * 5, 10, '0'), 'Anna',"
+               "  1000 + seq MOD 90000, IF(seq MOD 2 = 0, CAST(seq AS CHAR), '')"
+               " FROM seq_%3_to_%4;"
+               "INSERT INTO temp_kvittanir (id, name, date, customer, salesperson, sum, vsk, to_date, nafn, tegund, stada, annad)"
+               " SELECT seq, CONCAT('Viðskiptavinur ', seq), TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE, LPAD(seq, 10, '0'),"
+               "  'Anna', 21210 * (1 + seq MOD 8), 21210 * (1 + seq MOD 8) * 24 / 124, TIMESTAMP('2026-01-01') + INTERVAL seq MINUTE,"
+               "  CONCAT('Viðskiptavinur ', seq), IF(seq MOD 10 = 0, 'V', 'W'), seq MOD 50 = 0, CONCAT('Verklýsing ', seq)"
+               " FROM seq_%1_to_%2;"
+               "INSERT INTO miniworkoptions (temp_kvittanir_id, offer_id, kvittanir_id, workid, salesman, worker, Status, Position,"
+               " Comments, Phone, Title, contact, optional)"
+               " SELECT seq, 0, IF(seq MOD 5 = 0, seq DIV 5, 0), 2026000000 + seq, 'Anna',"
+               "  ELT(1 + seq MOD 4, 'Hlynur', 'Bjarki', 'Einar', 'Kári'),"
+               "  ELT(1 + seq MOD 6, 'Móttekið', 'vinnsla', 'Bíður varahluta', 'Bíður viðskiptavinar', 'Tilbúið', 'Afhent'),"
+               "  CONCAT('A-', seq MOD 9), CONCAT('Verklýsing ', seq), CONCAT('8', LPAD(seq, 6, '0')),"
+               "  ELT(1 + seq MOD 5, 'Viðgerð á prentara', 'Þjónustuskoðun', 'Bremsuklossar', 'Parketlögn', 'Keðjusög'),"
+               "  CONCAT('Tengiliður ', seq), ''"
+               " FROM seq_%1_to_%2;"
+               "ANALYZE TABLE customers, kvittanir, temp_kvittanir, miniworkoptions;")
+        .arg(first)
+        .arg(last)
+        .arg((first + 4) / 5)
+        .arg(last / 5);
 }
 
 // The screens' own statements.
@@ -83,139 +95,167 @@ const char *const WorksSql =
     "inner join temp_kvittanir on miniworkoptions.temp_kvittanir_id = temp_kvittanir.id "
     "order by miniworkoptions.workid desc";
 
-double clientMs(const QString &database, const char *sql)
-{
-    return clientQuickMs(database, QString::fromUtf8(sql));
-}
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void printStats(const char *what, const Stats &s)
-{
-    std::printf("  %-26s min %8.1f  median %8.1f  max %8.1f ms\n", what, s.min, s.median, s.max);
-}
-
-/// Opens a screen as the main window does and times it until its grid holds every row and has painted.
-template <class Screen> double openMs(QApplication &app, std::unique_ptr<Screen> &screen, DataGrid *Screen::*grid)
-{
-    screen.reset();
-    screen = std::make_unique<Screen>();
-    screen->resize(1300, 750);
-    QElapsedTimer t;
-    t.start();
-    screen->show(); // the first showing loads the list
-    app.processEvents(); // and paints
-    const double ms = t.nsecsElapsed() / 1e6;
-    if ((screen.get()->*grid)->rowCount() < Rows * 99 / 100) {
-        std::fprintf(stderr, "The grid holds only %d rows\n", (screen.get()->*grid)->rowCount());
-        return -1;
-    }
-    return ms;
-}
-
 struct Filter {
     const char *column;
     const char *text;
+    bool keystrokes; // timed at every key typed, not only as a whole
 };
 
-double worstFilter(QApplication &app, DataGrid &g, const std::vector<Filter> &filters)
+struct Screen {
+    const char *name;
+    const char *sql;
+    std::vector<Filter> filters;
+};
+
+// What one size of a screen measured.
+struct Measured {
+    Timings open, floor;
+    double slowestKey = 0;     // the slowest keystroke's median, ms
+    double dateTyping = 0;     // the date filters typed, the medians of their keys added up, ms
+    bool ok = true;
+};
+
+/// Opens the screen as the main window does, five times, each timed until its
+/// grid holds every row and has painted, beside the raw fetch of its
+/// statement; then the filters.
+template <class Form>
+Measured measure(QApplication &app, const Screen &screen, int rows)
 {
-    double worst = 0;
-    for (const Filter &flt : filters) {
-        std::vector<double> times;
-        int rows = 0;
-        for (int i = 0; i < Runs; ++i) {
+    Measured m;
+    MYSQL *raw = handleOf(*Form2->LocalDBConnection);
+    if (!raw) {
+        std::fprintf(stderr, "No client library handle\n");
+        m.ok = false;
+        return m;
+    }
+    std::printf("\n%s, %d rows\n", screen.name, rows);
+    m.ok = printPlan(raw, screen.sql);
+    std::unique_ptr<Form> form;
+    long long fetched = 0;
+    auto open = [&] {
+        form.reset();
+        form = std::make_unique<Form>();
+        form->resize(1300, 750);
+        QElapsedTimer t;
+        t.start();
+        form->show(); // the first showing loads the list
+        app.processEvents(); // and paints
+        return t.nsecsElapsed() / 1e6;
+    };
+    open();
+    rawFetch(raw, screen.sql);
+    for (int i = 0; i < Runs; ++i) {
+        m.open.add(open());
+        m.floor.add(timeMs([&] { fetched = rawFetch(raw, screen.sql); }));
+    }
+    DataGrid &g = *form->cxGrid1;
+    if (g.rowCount() != rows || fetched != rows) {
+        std::fprintf(stderr, "The grid holds %d rows, the raw fetch %lld, not %d\n", g.rowCount(), fetched, rows);
+        m.ok = false;
+        return m;
+    }
+    // At a tenth the showing and painting of the window weigh more than the rows.
+    const double ratio = report("  opening the screen", m.open, "raw", m.floor);
+    m.ok = (rows < Rows || ratio <= 1.2) && m.ok;
+
+    for (const Filter &f : screen.filters) {
+        const QString text = QString::fromUtf8(f.text);
+        std::vector<Timings> perKey;
+        int found = 0;
+        for (int run = 0; run < FilterRuns; ++run) {
             g.clearFilter();
             app.processEvents();
-            QElapsedTimer t;
-            t.start();
-            g.setFilterText(QString::fromLatin1(flt.column), QString::fromUtf8(flt.text));
-            app.processEvents(); // the view shows the result
-            times.push_back(t.nsecsElapsed() / 1e6);
-            rows = g.filteredRowCount();
+            for (int n = f.keystrokes ? 1 : int(text.size()), key = 0; n <= text.size(); ++n, ++key) {
+                if (size_t(key) == perKey.size())
+                    perKey.emplace_back();
+                perKey[size_t(key)].add(timeMs([&] {
+                    g.setFilterText(QString::fromLatin1(f.column), text.left(n));
+                    app.processEvents(); // the view shows the result
+                }));
+            }
+            found = g.filteredRowCount();
         }
-        const Stats s = stats(times);
-        worst = std::max(worst, s.median);
-        std::printf("  filter %-13s %-16s min %6.1f  median %6.1f  max %6.1f ms, %d rows\n", flt.column,
-                    (QByteArray("\"") + flt.text + "\"").constData(), s.min, s.median, s.max, rows);
+        double slowest = 0, typing = 0;
+        for (const Timings &t : perKey) {
+            slowest = std::max(slowest, t.median());
+            typing += t.median();
+        }
+        m.slowestKey = std::max(m.slowestKey, slowest);
+        if (f.keystrokes)
+            m.dateTyping += typing;
+        std::printf("  filter %-13s %-22s %s %6.1f ms, %d rows\n", f.column, qPrintable(QLatin1Char('"') + text + QLatin1Char('"')),
+                    f.keystrokes ? "slowest key (median)" : "median              ", slowest, found);
     }
     g.clearFilter();
-    return worst;
+    m.ok = m.slowestKey < 100 && m.ok;
+    return m;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); },
-                         {}});
+    printDialogsOnStderr();
 
+    QStringList parts = app.arguments().mid(1);
+    if (parts.isEmpty())
+        parts = {QStringLiteral("customers"), QStringLiteral("works")};
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."));
-    std::printf("Filling %d customers and %d work orders...\n", Rows, Rows);
-    TestDb::runSql(shell->database, dataSql());
+
+    const Screen customers{"Customer register \"Viðskiptavinir\"",
+                           CustomersSql,
+                           {{"modified", "01.02.2026 1", true},
+                            {"modified", "2026-02-01", true},
+                            {"name", "jón", false},
+                            {"name", "%dóttir 9999%", false},
+                            {"id", "0000099", false},
+                            {"email", "vidskiptavinur12345@", false}}};
+    const Screen works{"Work-order list \"Verkefni og Reikningar\"",
+                       WorksSql,
+                       {{"DateReg", "15.01.2026 08", true},
+                        {"DateReg", "%.01.2026 12:3_", false},
+                        {"statusinn", "afgreitt", false},
+                        {"worker", "kári", false},
+                        {"workid", "2026000999", false},
+                        {"CustomerName", "viðskiptavinur 4242", false},
+                        {"Title", "%lögn", false}}};
 
     bool ok = true;
-    const auto compare = [&](const char *name, const char *sql, auto openOnce) {
-        clientMs(shell->database, sql); // warm the server's caches, as a shop's server is warm
-        std::vector<double> client, screen;
-        for (int i = 0; i < Runs; ++i) {
-            client.push_back(clientMs(shell->database, sql));
-            screen.push_back(openOnce());
-        }
-        if (*std::min_element(client.begin(), client.end()) < 0 || *std::min_element(screen.begin(), screen.end()) < 0) {
-            ok = false;
-            return;
-        }
-        const Stats c = stats(client), s = stats(screen);
-        std::printf("\n%s (%d rows)\n", name, Rows);
-        printStats("mariadb --quick", c);
-        printStats("screen open", s);
-        std::printf("  ratio of medians            %6.2f (goal under 3)\n", s.median / c.median);
-        ok = ok && s.median / c.median < 3.0;
-    };
+    std::vector<std::pair<Measured, Measured>> sizes(2); // per screen: a tenth, all
+    for (int step = 0; step < 2; ++step) {
+        const int first = step == 0 ? 1 : Rows / 10 + 1;
+        const int rows = step == 0 ? Rows / 10 : Rows;
+        std::printf("\nFilling customers and work orders %d to %d...\n", first, rows);
+        std::fflush(stdout);
+        TestDb::runSql(shell->database, dataSql(first, rows));
+        Measured &c = step == 0 ? sizes[0].first : sizes[0].second;
+        Measured &w = step == 0 ? sizes[1].first : sizes[1].second;
+        if (parts.contains(QLatin1String("customers")))
+            c = measure<TFCustomerList>(app, customers, rows);
+        if (parts.contains(QLatin1String("works")))
+            w = measure<TFCustomerWorkList>(app, works, rows);
+        ok = c.ok && w.ok && ok;
+    }
 
-    std::unique_ptr<TFCustomerList> customers;
-    compare("Customer register", CustomersSql, [&] { return openMs(app, customers, &TFCustomerList::cxGrid1); });
-    const double customerFilter = worstFilter(app, *customers->cxGrid1,
-                                              {{"name", "jón"}, {"name", "%dóttir 9999%"}, {"id", "0000099"},
-                                               {"email", "vidskiptavinur12345@"}, {"modified", "01.02.2026"}});
-    customers.reset();
-
-    std::unique_ptr<TFCustomerWorkList> works;
-    compare("Work-order list", WorksSql, [&] { return openMs(app, works, &TFCustomerWorkList::cxGrid1); });
-    const double workFilter = worstFilter(app, *works->cxGrid1,
-                                          {{"statusinn", "afgreitt"}, {"worker", "kári"}, {"workid", "2026000999"},
-                                           {"CustomerName", "viðskiptavinur 4242"}, {"Title", "%lögn"}});
-    works.reset();
+    std::printf("\nGrowth: the time per row at all rows against a tenth (goal at most 1.5)\n");
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        const Measured &tenth = sizes[s].first, &all = sizes[s].second;
+        if (tenth.open.ms.empty() || all.open.ms.empty())
+            continue;
+        const char *name = s == 0 ? "customer register" : "work-order list";
+        const double open = (all.open.median() / Rows) / (tenth.open.median() / (Rows / 10));
+        const double typing = (all.dateTyping / Rows) / (tenth.dateTyping / (Rows / 10));
+        std::printf("  %-18s opening %.2f, typing the dates %.2f\n", name, open, typing);
+        ok = open <= 1.5 && typing <= 1.5 && ok;
+    }
     shell.reset();
-
-    const double worst = std::max(customerFilter, workFilter);
-    std::printf("\nSlowest filter (median)        %6.1f ms (goal under 100)\n", worst);
-    ok = ok && worst < 100.0;
     std::printf("%s\n", ok ? "All goals met." : "A goal was missed.");
     return ok ? 0 : 1;
 }

@@ -5,11 +5,14 @@
 //  - the Z-report list "Dagsuppgjör" over 10 years (4 tills, 14,612 reports);
 // each against the raw fetch of the same rows over the same connection
 // (Connector/C mysql_use_result, rows thrown away). Goal: within 1.2 times.
-// And two absolute goals, printed beside their raw queries:
-//  - the journal of one Z report ("Skoða söludagbók") under 100 ms;
-//  - the period booking sheet over the 10 years under 1 s.
-// Every timing is taken five times (after one warm-up); min, median and max
-// are printed, the ratio is that of the medians. The exit code is 1 when a
+// And, printed beside its raw query, the journal of one Z report ("Skoða
+// söludagbók"): under 100 ms.
+// The period booking sheet over 10 years of 30 tills (109,590 Z reports, in
+// a company database of its own) against the raw fetch of the statements it
+// sends: within 1.2 times and under 1 s; the same at a tenth (3 tills), where
+// the time per Z report may be at most 1.5 times lower.
+// Every timing is taken five times (the sheets nine times) after one
+// warm-up; min, median and max are printed, the ratio is that of the medians. The exit code is 1 when a
 // goal is missed. Arguments name the parts to run (invoices journal zlist
 // drill sheet); none runs them all. Without invoices, journal and drill the
 // sales are not generated.
@@ -32,12 +35,37 @@
 #include "sales/U_SalesJournal.h"
 
 #include <QDateEdit>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
 
 constexpr int Runs = 5;
+
+// Ten years (2016-2025, 3,653 days) of Z reports: one a day from each of
+// `tills` tills, each with its counted takings in five payment types, and
+// the account keys.
+constexpr int ZDays = 3653;
+
+QString zReportsSql(int tills)
+{
+    return QStringLiteral(R"(
+INSERT INTO bokhaldslyklar (lykill, Texti, greidslu_ID) VALUES
+  ('1010','Sala VSK A',0),('1011','Sala VSK B',0),('1012','Sala VSK C',0),('2010','Útgefin gjafabréf',0),
+  ('2020','Innborganir á reikning',0),('2030','Greitt úr kassa',0),('7010','Kreditkort',1),('7020','Debetkort',2),
+  ('7030','Peningar',3),('7040','Gjafabréf',4),('7070','Reikningur',7);
+INSERT INTO uppgjor (id, date, kassi_nr, Afgreidslur, HEILD_samt_mVsk, VskA_samt_mVsk, VskB_samt_mVsk, VskC_samt_mVsk,
+                     UtgGjafab_upph, InnbReikn_upph, PenUrKassa_upph, skiptimynt_talid, leidretting)
+  SELECT seq, TIMESTAMP'2016-01-01 22:00:00' + INTERVAL ((seq - 1) DIV %1) DAY + INTERVAL ((seq - 1) MOD %1) MINUTE,
+         1 + (seq - 1) MOD %1, 500 + seq MOD 300, 400000 + seq MOD 90000, 300000 + seq MOD 60000, 90000 + seq MOD 30000,
+         10000, 5000 * (seq MOD 3), 2000 * (seq MOD 5), 1000 * (seq MOD 2), 20000, CAST(seq MOD 7 AS SIGNED) - 3
+  FROM seq_1_to_%2;
+INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid)
+  SELECT u.seq, ELT(t.seq, 1, 2, 3, 4, 7), 50000 + (u.seq * t.seq) MOD 99991
+  FROM seq_1_to_%2 u JOIN seq_1_to_5 t;
+)")
+        .arg(tills)
+        .arg(ZDays * tills);
+}
 
 // A year (2025) of 1,000,000 sales on 4 tills, every tenth on account (an
 // invoice row and a payment of type 7); Z reports of every till and day of
@@ -51,19 +79,7 @@ INSERT INTO greidsluform (id, Nafn) VALUES (1,'Kreditkort'),(2,'Debetkort'),(3,'
 INSERT INTO customers (id, name, ssn, address)
   SELECT LPAD(seq, 10, '0'), CONCAT('Viðskiptavinur ', seq, ' ehf.'), LPAD(seq * 7919, 10, '0'), CONCAT('Aðalstræti ', seq)
   FROM seq_1_to_2000;
-INSERT INTO bokhaldslyklar (lykill, Texti, greidslu_ID) VALUES
-  ('1010','Sala VSK A',0),('1011','Sala VSK B',0),('1012','Sala VSK C',0),('2010','Útgefin gjafabréf',0),
-  ('2020','Innborganir á reikning',0),('2030','Greitt úr kassa',0),('7010','Kreditkort',1),('7020','Debetkort',2),
-  ('7030','Peningar',3),('7040','Gjafabréf',4),('7070','Reikningur',7);
-INSERT INTO uppgjor (id, date, kassi_nr, Afgreidslur, HEILD_samt_mVsk, VskA_samt_mVsk, VskB_samt_mVsk, VskC_samt_mVsk,
-                     UtgGjafab_upph, InnbReikn_upph, PenUrKassa_upph, skiptimynt_talid, leidretting)
-  SELECT seq, TIMESTAMP'2016-01-01 22:00:00' + INTERVAL ((seq - 1) DIV 4) DAY + INTERVAL ((seq - 1) MOD 4) MINUTE,
-         1 + (seq - 1) MOD 4, 500 + seq MOD 300, 400000 + seq MOD 90000, 300000 + seq MOD 60000, 90000 + seq MOD 30000,
-         10000, 5000 * (seq MOD 3), 2000 * (seq MOD 5), 1000 * (seq MOD 2), 20000, CAST(seq MOD 7 AS SIGNED) - 3
-  FROM seq_1_to_14612;
-INSERT INTO uppgjor_greidsla (ZNumer, Greidsla_Tegund, Greidsla_talid)
-  SELECT u.seq, ELT(t.seq, 1, 2, 3, 4, 7), 50000 + (u.seq * t.seq) MOD 99991
-  FROM seq_1_to_14612 u JOIN seq_1_to_5 t;
+__Z__
 __SALES__
 INSERT INTO kvittanir (id, date, customer, salesperson, sum, vsk, VSKA, VSKB, HAfslattur, isLokid, isReikningur, NrKassa, Sma_SEQ)
   SELECT seq, TIMESTAMP'2025-01-01 08:00:00' + INTERVAL (seq * 31) SECOND,
@@ -82,9 +98,10 @@ INSERT INTO reikningur (reikn_nr, date, custid, payment, gironr, gjalddagi, eind
   FROM kvittanir WHERE id MOD 10 = 0 ORDER BY id;
 ANALYZE TABLE kvittanir, kvittanir_greidsla, reikningur, uppgjor, uppgjor_greidsla, customers;
 )");
-    const int cut = all.indexOf(QStringLiteral("__SALES__"));
-    const int analyze = all.indexOf(QStringLiteral("ANALYZE TABLE"));
-    return withSales ? QString(all).remove(QStringLiteral("__SALES__")) : all.left(cut) + all.mid(analyze);
+    const QString withZ = QString(all).replace(QStringLiteral("__Z__"), zReportsSql(4));
+    const int cut = withZ.indexOf(QStringLiteral("__SALES__"));
+    const int analyze = withZ.indexOf(QStringLiteral("ANALYZE TABLE"));
+    return withSales ? QString(withZ).remove(QStringLiteral("__SALES__")) : withZ.left(cut) + withZ.mid(analyze);
 }
 
 // The invoice list's statement with its two dates as the screen binds them.
@@ -106,13 +123,96 @@ const char *const ZListSql =
     "from uppgjor where uppgjor.date >= TIMESTAMP'2016-01-01 00:00:00' and uppgjor.date < TIMESTAMP'2026-01-01 00:00:00' "
     "order by id desc";
 
+// The sheet of a tenth takes some 30 ms: more runs keep its median steady.
+constexpr int SheetRuns = 9;
+
+// The statements the period sheet sends, from the day `from` up to, not
+// including, the day `after`, the bounds written in.
+QList<QByteArray> sheetSqls(const QDate &from, const QDate &after)
+{
+    auto within = [&](const char *column) {
+        return QStringLiteral("%1 >= TIMESTAMP'%2 00:00:00' AND %1 < TIMESTAMP'%3 00:00:00'")
+            .arg(QLatin1String(column), from.toString(Qt::ISODate), after.toString(Qt::ISODate));
+    };
+    return {
+        QByteArrayLiteral("SELECT * from bokhaldslyklar"),
+        QStringLiteral("SELECT SUM(VskA_samt_mVsk) AS SUM_OF_VskA_samt_mVsk, SUM(VskB_samt_mVsk) AS SUM_OF_VskB_samt_mVsk, "
+                       "SUM(VskC_samt_mVsk) AS SUM_OF_VskC_samt_mVsk, SUM(UtgGjafab_upph) AS SUM_OF_UtgGjafab_upph, "
+                       "SUM(InnbReikn_upph) AS SUM_OF_InnbReikn_upph, SUM(PenUrKassa_upph) AS SUM_OF_PenUrKassa_upph, "
+                       "SUM(skiptimynt_talid) AS skiptimynt_talid, SUM(leidretting) AS leidretting FROM uppgjor WHERE %1")
+            .arg(within("date"))
+            .toUtf8(),
+        QStringLiteral("SELECT g.Greidsla_Tegund, SUM(g.Greidsla_talid) AS Greidsla_talid "
+                       "FROM uppgjor_greidsla g JOIN uppgjor u ON u.id = g.ZNumer WHERE %1 GROUP BY g.Greidsla_Tegund")
+            .arg(within("u.date"))
+            .toUtf8(),
+    };
+}
+
+struct SheetRun {
+    Timings ours, floor;
+    long long reports = -1; // -1: the run failed
+    bool ok = false;
+};
+
+// Fills a company database with the Z reports of `tills` tills and times the
+// period sheet over the ten years against the raw fetch of its statements.
+SheetRun runSheet(int tills)
+{
+    SheetRun run;
+    const QString database = QStringLiteral("m") + TestDb::createCompany(QStringLiteral("Bókun %1 kassar").arg(tills));
+    const double fillMs = timeMs([&] {
+        TestDb::runSql(database, zReportsSql(tills) + QStringLiteral("ANALYZE TABLE uppgjor, uppgjor_greidsla, bokhaldslyklar;"));
+    });
+    std::unique_ptr<DbConnection> db = TestDb::connect(database);
+    MYSQL *raw = handleOf(*db);
+    if (!raw) {
+        std::fprintf(stderr, "No client library handle\n");
+        return run;
+    }
+    const long long reports = rawFetch(raw, "SELECT id FROM uppgjor");
+    std::printf("\n%d tills: %lld Z reports (filled in %.1f s)\n", tills, reports, fillMs / 1000);
+    // Where the period holds (nearly) every Z report the server may read
+    // them whole; over a VAT period each table is read through an index.
+    std::printf("  the plan of the ten years:\n");
+    const QList<QByteArray> statements = sheetSqls(QDate(2016, 1, 1), QDate(2026, 1, 1));
+    for (const QByteArray &sql : statements)
+        printPlan(raw, sql);
+    std::printf("  the plan of \"Mars - April\" 2025:\n");
+    bool indexed = true;
+    for (const QByteArray &sql : sheetSqls(QDate(2025, 3, 1), QDate(2025, 5, 1)))
+        indexed = printPlan(raw, sql) && indexed;
+    const QDateTime from(QDate(2016, 1, 1), QTime(0, 0)), to(QDate(2025, 12, 31), QTime(0, 0));
+    TEndOfDayV1 probe(*db);
+    probe.loadEndOfDayFromDates(from, to);
+    sideBySide(
+        SheetRuns,
+        [&] {
+            TEndOfDayV1 sheet(*db);
+            sheet.loadEndOfDayFromDates(from, to);
+        },
+        [&] {
+            for (const QByteArray &sql : statements)
+                rawFetch(raw, sql);
+        },
+        run.ours, run.floor);
+    std::printf("  (the sheet: %d lines, debit %lld, credit %lld)\n", int(probe.EndOfDayLines.size()),
+                qint64(probe.SumDebet()), qint64(probe.SumKredit()));
+    const double ratio = report(qPrintable(QStringLiteral("Period booking sheet, %1 Z reports (goal: within 1.2, under 1 s)")
+                                               .arg(reports)),
+                                run.ours, "raw", run.floor);
+    if (!indexed)
+        std::printf("  Over a VAT period a statement reads a table whole.\n");
+    run.reports = reports;
+    run.ok = ratio <= 1.2 && indexed;
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    prepareWindowlessRun();
     Application app(argc, argv);
     LayoutClasses::registerAll();
     registerSalesForms();
@@ -120,11 +220,8 @@ int main(int argc, char *argv[])
     printDialogsOnStderr();
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.startSaying())
         return 2;
-    }
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
         parts = {QStringLiteral("invoices"), QStringLiteral("journal"), QStringLiteral("zlist"), QStringLiteral("drill"),
@@ -132,11 +229,13 @@ int main(int argc, char *argv[])
     auto wanted = [&parts](const char *name) { return parts.contains(QLatin1String(name)); };
     const bool withSales = wanted("invoices") || wanted("journal") || wanted("drill");
     auto shell = TestShell::start(QStringLiteral("Söluhraði ehf."));
-    std::printf(withSales ? "Filling 1,000,000 sales, 100,000 invoices and 14,612 Z reports...\n"
-                          : "Filling 14,612 Z reports...\n");
-    std::fflush(stdout);
-    const double fillMs = timeMs([&] { TestDb::runSql(shell->database, dataSql(withSales)); });
-    std::printf("  filled in %.1f s\n\n", fillMs / 1000);
+    if (withSales || wanted("zlist")) {
+        std::printf(withSales ? "Filling 1,000,000 sales, 100,000 invoices and 14,612 Z reports...\n"
+                              : "Filling 14,612 Z reports...\n");
+        std::fflush(stdout);
+        const double fillMs = timeMs([&] { TestDb::runSql(shell->database, dataSql(withSales)); });
+        std::printf("  filled in %.1f s\n\n", fillMs / 1000);
+    }
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
     if (!raw) {
@@ -235,31 +334,18 @@ int main(int argc, char *argv[])
         ok = drill.median() < 100 && ok;
     }
 
-    // Period booking sheet over the 10 years.
+    // Period booking sheet over 10 years of 30 tills, and of 3 tills.
     if (wanted("sheet")) {
-        TEndOfDayV1 probe(db);
-        probe.loadEndOfDayFromDates(QDateTime(QDate(2016, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
-        Timings ours, floor;
-        sideBySide(
-            Runs,
-            [&] {
-                TEndOfDayV1 sheet(db);
-                sheet.loadEndOfDayFromDates(QDateTime(QDate(2016, 1, 1), QTime(0, 0)),
-                                            QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
-            },
-            [&] {
-                rawFetch(raw, "SELECT SUM(VskA_samt_mVsk), SUM(VskB_samt_mVsk), SUM(VskC_samt_mVsk), SUM(UtgGjafab_upph), "
-                              "SUM(InnbReikn_upph), SUM(PenUrKassa_upph), SUM(skiptimynt_talid), SUM(leidretting) "
-                              "FROM uppgjor WHERE date >= TIMESTAMP'2016-01-01 00:00:00' AND date < TIMESTAMP'2026-01-01 00:00:00'");
-                rawFetch(raw, "SELECT g.Greidsla_Tegund, SUM(g.Greidsla_talid) FROM uppgjor_greidsla g JOIN uppgjor u ON u.id = g.ZNumer "
-                              "WHERE u.date >= TIMESTAMP'2016-01-01 00:00:00' AND u.date < TIMESTAMP'2026-01-01 00:00:00' "
-                              "GROUP BY g.Greidsla_Tegund");
-            },
-            ours, floor);
-        std::printf("(the sheet: %d lines, debit %lld, credit %lld)\n", int(probe.EndOfDayLines.size()),
-                    qint64(probe.SumDebet()), qint64(probe.SumKredit()));
-        report("Period booking sheet, 2016-2025 (goal: under 1 s)", ours, "raw", floor);
-        ok = ours.median() < 1000 && ok;
+        std::printf("\nPeriod booking sheet, 2016-2025, each in a company database of its own\n");
+        const SheetRun full = runSheet(30);
+        const SheetRun tenth = runSheet(3);
+        if (full.reports < 0 || tenth.reports < 0)
+            return 2;
+        const double perFull = full.ours.median() / double(full.reports);
+        const double perTenth = tenth.ours.median() / double(tenth.reports);
+        std::printf("Time per 1,000 Z reports  %.2f ms at a tenth, %.2f ms at all: %.2f (goal at most 1.5)\n",
+                    perTenth * 1000, perFull * 1000, perFull / perTenth);
+        ok = full.ok && tenth.ok && full.ours.median() < 1000 && perFull / perTenth <= 1.5 && ok;
     }
 
     shell.reset();

@@ -9,6 +9,7 @@
 #include "catalog/U_WebStoreItem.h"
 #include "catalog/UItemsList.h"
 #include "catalog/U_WebStoreItemCard.h"
+#include "catalog/WebStoreScreens.h"
 #include "shell/ScreenRegistry.h"
 
 void registerCatalogForms()
@@ -22,4 +23,6 @@ void registerCatalogForms()
     ScreenRegistry::add(QStringLiteral("TItemsList"), [] { return new TItemsList; });
     ScreenRegistry::add(QStringLiteral("TF_WebStoreItemCard"), [] { return new TF_WebStoreItemCard; });
     ScreenRegistry::add(QStringLiteral("TItemsSelectionsForm"), [] { return new TItemsSelectionsForm; });
+    // The settings screen tries the store the one way the store is reached.
+    ScreenRegistry::setWebStoreCheck(&WebStoreScreens::checkConnection);
 }

@@ -8,13 +8,14 @@ namespace {
 
 const char *const SqlItemShape = "select * from items limit 0";
 const char *const SqlItemById = "select * from items where id = :id";
-const char *const SqlItemLock = "select id from items where id = :id for update";
 const char *const SqlPriceOfCode =
     "select id, unitPrice from salesprice where itemId = :itemId and salesCode = :code order by id limit 1";
+// Inside the save, with the item row locked: a price row another card made meanwhile.
+const char *const SqlPriceOfCodeNow =
+    "select id, unitPrice from salesprice where itemId = :itemId and salesCode = :code order by id limit 1 for update";
 const char *const SqlInsertPrice =
     "insert into salesprice (itemId, salesType, salesCode, startingDate, endingDate, unitPrice, minimumQty, "
     "unitOfMeasureId) values (:itemId, 1, :code, null, null, :price, 0, '')";
-const char *const SqlUpdatePrice = "update salesprice set unitPrice = :price, itemId = :itemId where id = :rowId";
 const char *const SqlMovePrices = "update salesprice set itemId = :newId where itemId = :oldId";
 const char *const SqlMoveBarcodes = "update barcodes set itemId = :newId where itemId = :oldId";
 const char *const SqlBarcodes = "select itemId, barcode, modified from barcodes where itemId = :itemId order by modified, barcode";
@@ -26,45 +27,39 @@ const char *const SqlPriceRows =
     "select itemId, salesType, salesCode, startingDate, endingDate, unitPrice, minimumQty, unitOfMeasureId, id, "
     "modified from salesprice where itemId = :itemId order by salesCode, id";
 
-// Text columns the card writes, their widths in the table and their captions
-// on the card (for the message when a text is too long).
-struct TextLimit {
-    const char *column;
-    int width;
-    const char *caption;
+// Every column the card writes, with its caption on the card (for the
+// message when someone else changed it meanwhile).
+const std::pair<const char *, const char *> kCardColumns[] = {
+    {"id", "Vörunúmer"},
+    {"name", "Vöruheiti"},
+    {"birgi", "Birgi"},
+    {"birgi_vorunr", "Vörunúmer birgja"},
+    {"birgi_voruheiti", "Vöruheiti birgja"},
+    {"e_Innkost", "Innkaupaverð"},
+    {"EAN", "Strikamerki"},
+    {"discount", "Afsláttur"},
+    {"discount_locked", "Enginn afsláttur"},
+    {"qty_status", "Pöntunarmagn"},
+    {"qty_order", "Pöntunarmark"},
+    {"placement", "Staðsetning"},
+    {"voruflokkur1", "Vöruflokkur"},
+    {"VSK", "VSK flokkur"},
+    {"Ovirk", "Óvirk"},
+    {"gjafabref", "Gjafabréf"},
+    {"Description", "Lýsing"},
+    {"AskForPrice", "Verð Handvirkt"},
 };
-const TextLimit kTextLimits[] = {
-    {"id", 255, "Vörunúmer"},
-    {"name", 150, "Vöruheiti"},
-    {"birgi", 50, "Birgi"},
-    {"birgi_vorunr", 150, "Vörunúmer birgja"},
-    {"birgi_voruheiti", 255, "Vöruheiti birgja"},
-    {"EAN", 255, "Strikamerki"},
-    {"placement", 55, "Staðsetning"},
-    {"voruflokkur1", 30, "Vöruflokkur"},
+
+// Text columns the card writes and their widths in the table (the message
+// when a text is too long names the column by its caption).
+const std::pair<const char *, int> kTextWidths[] = {
+    {"id", 255},  {"name", 150}, {"birgi", 50}, {"birgi_vorunr", 150}, {"birgi_voruheiti", 255},
+    {"EAN", 255}, {"placement", 55}, {"voruflokkur1", 30},
 };
+
+const char *const kPriceCaptions[] = {"Smásöluverð", "Kostnaðarverð", "Heildsöluverð"};
 
 int characters(const QString &s) { return int(s.toUcs4().size()); }
-
-bool isNumberType(QMetaType::Type t)
-{
-    switch (t) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -91,15 +86,36 @@ QString TItemRecord::salesCode(PriceCode code)
 const QStringList &TItemRecord::cardColumns()
 {
     // Never `qty`: the tills move the stock while the card is open.
-    static const QStringList columns = {
-        QStringLiteral("id"),           QStringLiteral("name"),         QStringLiteral("birgi"),
-        QStringLiteral("birgi_vorunr"), QStringLiteral("birgi_voruheiti"), QStringLiteral("e_Innkost"),
-        QStringLiteral("EAN"),          QStringLiteral("discount"),     QStringLiteral("discount_locked"),
-        QStringLiteral("qty_status"),   QStringLiteral("qty_order"),    QStringLiteral("placement"),
-        QStringLiteral("voruflokkur1"), QStringLiteral("VSK"),          QStringLiteral("Ovirk"),
-        QStringLiteral("gjafabref"),    QStringLiteral("Description"),  QStringLiteral("AskForPrice"),
-    };
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const auto &column : kCardColumns)
+            c << QString::fromLatin1(column.first);
+        return c;
+    }();
     return columns;
+}
+
+QString TItemRecord::caption(const QString &column)
+{
+    for (const auto &c : kCardColumns)
+        if (column.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.second);
+    return column;
+}
+
+ColumnValues TItemRecord::cardValues() const
+{
+    ColumnValues values;
+    for (const QString &c : cardColumns())
+        values.append({c, value(c)});
+    return values;
+}
+
+QString TItemRecord::changedMeanwhile(const QStringList &captions) const
+{
+    return QStringLiteral("Varan hefur breyst síðan spjaldið var opnað: %1 - %2 (breytt: %3). Ekkert var vistað. "
+                          "Opnaðu vöruna aftur og gerðu breytinguna á ný; hún stendur enn á spjaldinu.")
+        .arg(m_storedId, m_loadedName, captions.join(QStringLiteral(", ")));
 }
 
 TItemRecord::TItemRecord(DbConnection &db)
@@ -116,7 +132,7 @@ void TItemRecord::newItem()
     // Empty, not null: the columns are NOT NULL and an insert of null fails.
     for (const QString &c : cardColumns()) {
         const int f = item.fieldIndex(c);
-        item.setValue(row, f, isNumberType(item.field(f).type) ? QVariant(0) : QVariant(QString()));
+        item.setValue(row, f, LoadedRow::isNumberType(item.field(f).type) ? QVariant(0) : QVariant(QString()));
     }
     setValue(QStringLiteral("VSK"), 1);
     setValue(QStringLiteral("birgi"), QStringLiteral("0000000000"));
@@ -124,8 +140,10 @@ void TItemRecord::newItem()
     setValue(QStringLiteral("discount"), 0);
     m_new = true;
     m_storedId.clear();
+    m_loadedName.clear();
+    m_loaded = LoadedRow();
     for (Price &p : m_prices)
-        p = Price{false, 0, 0.0, true};
+        p = Price{false, 0, 0.0, true, 0.0};
 }
 
 bool TItemRecord::load(const QString &id)
@@ -148,11 +166,14 @@ bool TItemRecord::load(const QString &id)
         p.bind(QStringLiteral("code"), salesCode(PriceCode(c)));
         p.exec();
         if (p.next())
-            prices[c] = Price{true, p.asLargeInt(0), p.asFloat(1), false};
+            prices[c] = Price{true, p.asLargeInt(0), p.asFloat(1), false, p.asFloat(1)};
     }
     item = found;
     m_new = false;
     m_storedId = storedId;
+    m_loadedName = found.asString(0, QStringLiteral("name"));
+    m_loaded = LoadedRow(QStringLiteral("items"), {{QStringLiteral("id"), storedId}});
+    m_loaded.remember(cardValues());
     for (int c = 0; c < PriceCodes; ++c)
         m_prices[c] = prices[c];
     return true;
@@ -173,12 +194,20 @@ void TItemRecord::validate() const
     // leave them pointing at no item.
     if ((m_new || id != m_storedId) && characters(id) > MaxItemIdLength)
         throw ItemRecordError(QStringLiteral("Vörunúmer má ekki vera lengra en %1 stafir.").arg(MaxItemIdLength));
-    for (const TextLimit &l : kTextLimits) {
-        const QString value = text(QString::fromLatin1(l.column));
-        if (characters(value) > l.width)
+    // An item the tills made with a longer number keeps it, but a price of it
+    // would be stored under the number cut short, for no item.
+    for (const Price &p : m_prices)
+        if (p.changed && characters(id) > MaxItemIdLength)
+            throw ItemRecordError(QStringLiteral("Verð vörunnar %1 er ekki hægt að vista: verðskráin rúmar ekki lengra "
+                                                 "vörunúmer en %2 stafi. Ekkert var vistað.")
+                                      .arg(id)
+                                      .arg(MaxItemIdLength));
+    for (const auto &[column, width] : kTextWidths) {
+        const QString value = text(QString::fromLatin1(column));
+        if (characters(value) > width)
             throw ItemRecordError(QStringLiteral("„%1“ má ekki vera lengra en %2 stafir.")
-                                      .arg(QString::fromUtf8(l.caption))
-                                      .arg(l.width));
+                                      .arg(caption(QString::fromLatin1(column)))
+                                      .arg(width));
     }
 }
 
@@ -199,19 +228,16 @@ void TItemRecord::save()
             ins.bind(QStringLiteral("p_") + c, value(c));
         ins.exec();
     } else {
-        SqlQuery lock(m_db, QString::fromLatin1(SqlItemLock));
-        lock.bind(QStringLiteral("id"), m_storedId);
-        lock.exec();
-        if (!lock.next())
+        // Only what this card changed is written, and only over the values it read.
+        const LoadedRow::Result r = m_loaded.write(m_db, cardValues());
+        if (r.outcome == LoadedRow::Outcome::Gone)
             throw ItemRecordError(QStringLiteral("Varan %1 er ekki lengur til.").arg(m_storedId));
-        QStringList sets;
-        for (const QString &c : columns)
-            sets << c + QStringLiteral(" = :p_") + c;
-        SqlQuery upd(m_db, QStringLiteral("update items set %1 where id = :storedId").arg(sets.join(QStringLiteral(", "))));
-        for (const QString &c : columns)
-            upd.bind(QStringLiteral("p_") + c, value(c));
-        upd.bind(QStringLiteral("storedId"), m_storedId);
-        upd.exec();
+        if (r.outcome == LoadedRow::Outcome::Conflict) {
+            QStringList captions;
+            for (const QString &c : r.conflicting)
+                captions << caption(c);
+            throw StaleRowError(StaleRowError::Reason::Changed, changedMeanwhile(captions), r.conflicting);
+        }
         if (id != m_storedId) {
             // A new number takes every price and barcode row of the item with it.
             for (const char *sql : {SqlMovePrices, SqlMoveBarcodes}) {
@@ -224,33 +250,58 @@ void TItemRecord::save()
     }
 
     Price written[PriceCodes];
-    for (int c = 0; c < PriceCodes; ++c) {
-        written[c] = m_prices[c];
-        if (!m_prices[c].changed)
-            continue;
-        if (m_prices[c].exists) {
-            SqlQuery upd(m_db, QString::fromLatin1(SqlUpdatePrice));
-            upd.bind(QStringLiteral("price"), m_prices[c].unitPrice);
-            upd.bind(QStringLiteral("itemId"), id);
-            upd.bind(QStringLiteral("rowId"), m_prices[c].rowId);
-            upd.exec();
-        } else {
-            SqlQuery ins(m_db, QString::fromLatin1(SqlInsertPrice));
-            ins.bind(QStringLiteral("itemId"), id);
-            ins.bind(QStringLiteral("code"), salesCode(PriceCode(c)));
-            ins.bind(QStringLiteral("price"), m_prices[c].unitPrice);
-            ins.exec();
-            written[c].rowId = qint64(SqlQuery::lastInsertId(m_db));
-            written[c].exists = true;
-        }
-        written[c].changed = false;
-    }
+    writePrices(id, written);
     tx.commit();
 
     m_new = false;
     m_storedId = id;
+    m_loadedName = text(QStringLiteral("name"));
+    m_loaded = LoadedRow(QStringLiteral("items"), {{QStringLiteral("id"), id}});
+    m_loaded.remember(cardValues());
     for (int c = 0; c < PriceCodes; ++c)
         m_prices[c] = written[c];
+}
+
+void TItemRecord::writePrices(const QString &id, Price written[])
+{
+    QStringList conflicting;
+    for (int c = 0; c < PriceCodes; ++c) {
+        written[c] = m_prices[c];
+        if (!m_prices[c].changed)
+            continue;
+        written[c].changed = false;
+        written[c].loadedPrice = m_prices[c].unitPrice;
+        if (m_prices[c].exists) {
+            LoadedRow row(QStringLiteral("salesprice"), {{QStringLiteral("id"), m_prices[c].rowId}});
+            row.remember(QStringLiteral("unitPrice"), m_prices[c].loadedPrice);
+            const LoadedRow::Result r = row.write(m_db, {{QStringLiteral("unitPrice"), m_prices[c].unitPrice}});
+            if (!r.ok())
+                conflicting << QString::fromUtf8(kPriceCaptions[c]);
+            continue;
+        }
+        // The item had no price of this code when it was read; another card
+        // may have given it one since.
+        SqlQuery now(m_db, QString::fromLatin1(SqlPriceOfCodeNow));
+        now.bind(QStringLiteral("itemId"), id);
+        now.bind(QStringLiteral("code"), salesCode(PriceCode(c)));
+        now.exec();
+        if (now.next()) {
+            if (!LoadedRow::sameValue(now.asFloat(1), m_prices[c].unitPrice))
+                conflicting << QString::fromUtf8(kPriceCaptions[c]);
+            written[c].exists = true;
+            written[c].rowId = now.asLargeInt(0);
+            continue;
+        }
+        SqlQuery ins(m_db, QString::fromLatin1(SqlInsertPrice));
+        ins.bind(QStringLiteral("itemId"), id);
+        ins.bind(QStringLiteral("code"), salesCode(PriceCode(c)));
+        ins.bind(QStringLiteral("price"), m_prices[c].unitPrice);
+        ins.exec();
+        written[c].rowId = qint64(SqlQuery::lastInsertId(m_db));
+        written[c].exists = true;
+    }
+    if (!conflicting.isEmpty())
+        throw StaleRowError(StaleRowError::Reason::Changed, changedMeanwhile(conflicting));
 }
 
 void TItemRecord::requireStored() const

@@ -2,12 +2,15 @@
 // One item of the company database as the item card edits it: its `items`
 // row, its retail, cost and wholesale prices (`salesprice` rows "SMASALA",
 // "KOSTNVERD", "HEILDSALA", holding prices including VAT) and its extra
-// barcodes. Saving writes the item row and its changed prices in one
-// transaction; a changed item number takes all the item's price and barcode
-// rows with it in that same transaction. Barcodes are written one by one as
-// they are entered, and only for an item that is stored.
+// barcodes. Saving writes the item's changed columns and its changed prices
+// in one transaction, and refuses the whole save when one of them was changed
+// by someone else after the item was read (two cards on one item); a changed
+// item number takes all the item's price and barcode rows with it in that
+// same transaction. Barcodes are written one by one as they are entered, and
+// only for an item that is stored.
 
 #include "platform/DataSet.h"
+#include "platform/LoadedRow.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,6 +49,7 @@ public:
         qint64 rowId = 0;     // its `salesprice`.`id`
         double unitPrice = 0; // including VAT
         bool changed = false; // to be written at the next save
+        double loadedPrice = 0; // as read (or last saved)
     };
 
     explicit TItemRecord(DbConnection &db);
@@ -72,15 +76,19 @@ public:
     /// created when the item has none of that code).
     void setPrice(PriceCode code, double unitPrice);
 
-    /// Checks the input (item number, text lengths) and writes the item row
-    /// and the changed prices in one transaction. Throws ItemRecordError for
-    /// refused input (nothing written) and DbError when the server refuses
-    /// (nothing written either). Afterwards the item is stored under its
-    /// (possibly new) number.
+    /// Checks the input (item number, text lengths) and writes the changed
+    /// columns of the item row and the changed prices in one transaction.
+    /// Throws ItemRecordError for refused input or an item deleted meanwhile
+    /// (nothing written), StaleRowError when one of the changed values was
+    /// changed by someone else after it was read (nothing written), and
+    /// DbError when the server refuses (nothing written either). Afterwards
+    /// the item is stored under its (possibly new) number.
     void save();
 
     /// Columns the card writes.
     static const QStringList &cardColumns();
+    /// The caption the card shows for a column of `cardColumns()`.
+    static QString caption(const QString &column);
 
     // ---- Barcodes (written at once; the item must be stored) -----------
     /// The item's extra barcodes: itemId, barcode, modified.
@@ -97,9 +105,15 @@ public:
 private:
     void validate() const;
     void requireStored() const;
+    ColumnValues cardValues() const;
+    /// The message for a save refused because the item changed meanwhile.
+    QString changedMeanwhile(const QStringList &captions) const;
+    void writePrices(const QString &id, Price written[]);
 
     DbConnection &m_db;
     bool m_new = true;
     QString m_storedId;
+    QString m_loadedName; // names the item in messages
+    LoadedRow m_loaded;   // the item row as read
     Price m_prices[PriceCodes];
 };

@@ -1,6 +1,7 @@
 #include "catalog/WebStoreScreens.h"
 
 #include "catalog/U_WebStoreItemCard.h"
+#include "platform/Dialogs.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
@@ -19,6 +20,13 @@ CardOpener &replacement()
 
 void openRealCard(const CardRequest &request)
 {
+    // The card talks to the store from its first moment: without a usable
+    // address it would only fail, once per request.
+    const QString problem = TWooCommerceAPI::addressProblem(Form2 && Form2->Settings ? Form2->Settings->ApiPath : QString());
+    if (!problem.isEmpty()) {
+        Dialogs::error(problem);
+        return;
+    }
     TF_WebStoreItemCard card(Form2);
     if (request.newItem) {
         card.PrepareForNewItem();
@@ -44,6 +52,21 @@ std::unique_ptr<TWooCommerceAPI> newClient()
         api->ConsumerSecret = Form2->Settings->ApiConsumerSecret;
     }
     return api;
+}
+
+QString checkConnection(const QString &address, const QString &key, const QString &secret)
+{
+    TWooCommerceAPI api;
+    api.ApiURL = address.trimmed();
+    api.ConsumerKey = key;
+    api.ConsumerSecret = secret;
+    api.TimeoutMs = 15000; // the operator waits for it
+    const QString failed = QStringLiteral("Tenging tókst ekki: ");
+    try {
+        return api.CheckConnection() ? QStringLiteral("Tenging tókst") : failed + api.LastErrorText();
+    } catch (const u_WooCommerceAPI::WebStoreError &e) {
+        return failed + e.message();
+    }
 }
 
 void openCard(const CardRequest &request)

@@ -33,6 +33,9 @@ DbConnection &companyDb()
 
 namespace {
 
+// Where the clerk sets the store's address: the settings screen's page and field.
+const char *const kAddressSetting = "Stillingar → Netverslun → ApiPath";
+
 const TPortalClientSetting &settings()
 {
     static const TPortalClientSetting defaults{QString()};
@@ -263,12 +266,11 @@ const TWooCommerceAPI::Response &TWooCommerceAPI::send(const QByteArray &method,
     if (!address.isEmpty() && !resource.isEmpty() && !address.endsWith(QLatin1Char('/')))
         address += QLatin1Char('/');
     address += resource;
+    m_response.transportError = addressProblem(ApiURL);
+    if (!m_response.transportError.isEmpty())
+        throw WebStoreError(m_response.transportError);
     QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        m_response.transportError = QStringLiteral("The web-store address \"%1\" is not a valid http or https address.").arg(ApiURL);
-        throw WebStoreError(m_response.transportError);
-    }
     const bool https = scheme == QLatin1String("https");
 
     OAuth1::Parameters parameters = query;
@@ -324,18 +326,39 @@ const TWooCommerceAPI::Response &TWooCommerceAPI::send(const QByteArray &method,
         m_response.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         m_response.body = QString::fromUtf8(reply->readAll());
     } else if (timedOut) {
-        m_response.transportError = QStringLiteral("The web store did not answer within %1 seconds.").arg(TimeoutMs / 1000.0);
+        m_response.transportError = QStringLiteral("Vefverslunin svaraði ekki innan %1 sekúndna (%2). Reyndu aftur síðar; "
+                                                   "svari hún ekki heldur þá, athugaðu vefslóðina í %3.")
+                                        .arg(QString::number(TimeoutMs / 1000.0), url.toString(QUrl::RemoveQuery),
+                                             QString::fromUtf8(kAddressSetting));
     } else {
         // The error text of Qt names the whole address; the query is left out
         // of what we show.
         QString text = reply->errorString();
         text.replace(url.toString(QUrl::FullyEncoded), url.toString(QUrl::RemoveQuery));
-        m_response.transportError = QStringLiteral("The web store could not be reached: %1").arg(text);
+        m_response.transportError = QStringLiteral("Ekki náðist samband við vefverslunina: %1\n"
+                                                   "Athugaðu nettenginguna og vefslóðina í %2, og reyndu aftur.")
+                                        .arg(text, QString::fromUtf8(kAddressSetting));
     }
     reply->deleteLater();
     if (!m_response.received)
         throw WebStoreError(m_response.transportError);
     return m_response;
+}
+
+QString TWooCommerceAPI::addressProblem(const QString &apiUrl)
+{
+    const QUrl url(apiUrl.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return QString();
+    const QString where = QStringLiteral("%1 og ýttu á „Vista“. Slóðin byrjar á https:// (eða http://) og endar "
+                                         "oftast á /wp-json/wc/v3/.")
+                              .arg(QString::fromUtf8(kAddressSetting));
+    if (apiUrl.trimmed().isEmpty())
+        return QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í ") + where;
+    return QStringLiteral("Vefslóð vefverslunarinnar, „%1“, er ekki gild http- eða https-slóð. Leiðréttu hana í ")
+               .arg(apiUrl)
+        + where;
 }
 
 bool TWooCommerceAPI::success() const
@@ -439,11 +462,14 @@ bool TWooCommerceAPI::UpdateProductVariations(const QString &ParentWooID, TProdu
                         body, QStringLiteral("Update Success"), prefix, true);
 }
 
-bool TWooCommerceAPI::lookUpBySku(const QString &sku, bool &Success, TProduct &wooProduct, bool copyProduct)
+bool TWooCommerceAPI::lookUpBySku(const QString &sku, bool &Success, TProduct &wooProduct, bool copyProduct,
+                                  Unreachable unreachable)
 {
     try {
         send("GET", QStringLiteral("products"), {{QStringLiteral("sku"), sku}});
     } catch (const WebStoreError &e) {
+        if (unreachable == Unreachable::Thrown)
+            throw;
         Dialogs::error(e.message());
     }
     if (!success()) {
@@ -496,7 +522,9 @@ bool TWooCommerceAPI::GetProductFromWeb(const QString &sku, bool &Success, TProd
 bool TWooCommerceAPI::DeleteProduct(TProduct &wooProduct)
 {
     bool found = false;
-    GetWooItemIdFromWeb(found, wooProduct);
+    // A store out of reach is reported once, by the caller, as for the
+    // DELETE itself.
+    lookUpBySku(wooProduct.sku, found, wooProduct, false, Unreachable::Thrown);
     if (!found)
         return false; // the look-up's own error text stays
     if (wooProduct.wooID.isEmpty()) {
@@ -586,6 +614,16 @@ bool TWooCommerceAPI::UpdateItemQtyOnWeb(TProduct &wooProduct)
     }
     answerObject(m_response.body, QStringLiteral("PUT ") + resource);
     wooProduct.JsonErrorMessage = QStringLiteral("Update QTY Success");
+    return true;
+}
+
+bool TWooCommerceAPI::CheckConnection()
+{
+    send("GET", QStringLiteral("products"), {{QStringLiteral("per_page"), QStringLiteral("1")}});
+    if (!success())
+        return false;
+    // A proxy's or a login page's "200" is no store.
+    answerArray(m_response.body, QStringLiteral("the product list"));
     return true;
 }
 

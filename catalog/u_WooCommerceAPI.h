@@ -166,6 +166,12 @@ public:
     /// How long one request may take before it counts as not answered.
     int TimeoutMs = 60000;
 
+    /// Asks the store for one product: true when the address and the keys
+    /// are right. False (LastErrorText() says why) when the store refuses;
+    /// WebStoreError when it cannot be reached or answers with something that
+    /// is not its product list.
+    bool CheckConnection();
+
     // Products and variations.
     bool CreateProduct(TProduct &wooProduct);
     bool UpdateProduct(TProduct &wooProduct);
@@ -206,6 +212,9 @@ public:
     /// of its error (the store's error object, else the status and its text,
     /// else why nothing came). For screens that report a failed delete or list.
     int LastStatus() const { return m_response.status; }
+    /// What is wrong with a store address, in words the clerk can act on
+    /// (where to set it); empty when it is an http or https address.
+    static QString addressProblem(const QString &apiUrl);
     QString LastErrorText() const;
 
 private:
@@ -226,7 +235,12 @@ private:
     bool success() const;
     QString failureText(const QString &prefix) const;
     bool GetWooItemIdFromWeb(bool &Success, TProduct &wooProduct);
-    bool lookUpBySku(const QString &sku, bool &Success, TProduct &wooProduct, bool copyProduct);
+    /// A store that cannot be reached is shown in a message box and the
+    /// look-up reports failure (Shown), or it reaches the caller as
+    /// WebStoreError (Thrown), for an operation that reports it once itself.
+    enum class Unreachable { Shown, Thrown };
+    bool lookUpBySku(const QString &sku, bool &Success, TProduct &wooProduct, bool copyProduct,
+                     Unreachable unreachable = Unreachable::Shown);
     bool writeProduct(const QByteArray &method, const QString &resource, TProduct &wooProduct, const OrderedJson &body,
                       const QString &successText, const QString &failurePrefix, bool takeId);
 

@@ -236,14 +236,17 @@ CREATE TABLE IF NOT EXISTS uppgjor (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Counted takings of a Z report per payment type (greidsluform.id); the
--- change money of the drawer is added to type 3 on the booking sheet.
+-- change money of the drawer is added to type 3 on the booking sheet. The
+-- period sheet sums the takings of years of Z reports from the key
+-- ix_uppgjor_greidsla_counted alone, without reading the rows.
 CREATE TABLE IF NOT EXISTS uppgjor_greidsla (
   id              INT NOT NULL AUTO_INCREMENT,
   ZNumer          INT NOT NULL DEFAULT 0,
   Greidsla_Tegund INT NOT NULL DEFAULT 0,
   Greidsla_talid  DOUBLE NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ZNumer (ZNumer, Greidsla_Tegund)
+  KEY ZNumer (ZNumer, Greidsla_Tegund),
+  KEY ix_uppgjor_greidsla_counted (ZNumer, Greidsla_Tegund, Greidsla_talid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Account keys of the booking sheet. Row order matters: the first six rows
@@ -478,7 +481,9 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir (
   KEY ix_temp_kvittanir_customer (customer)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
--- `kvitt_name` is the owning temp_kvittanir.id.
+-- `kvitt_name` is the owning temp_kvittanir.id. The lists of documents sum
+-- each document's hours and totals from ix_temp_kvittanir_items_sums alone,
+-- without reading the lines (an index of the back office, not of the tills).
 CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   id             INT NOT NULL AUTO_INCREMENT,
   kvitt_name     INT NOT NULL DEFAULT 0,
@@ -491,7 +496,8 @@ CREATE TABLE IF NOT EXISTS temp_kvittanir_items (
   vskFlokkur     INT NOT NULL DEFAULT 1,
   deliverySlipNr INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name)
+  KEY ix_temp_kvittanir_items_kvitt_name (kvitt_name),
+  KEY ix_temp_kvittanir_items_sums (kvitt_name, magn, samtals)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- The notice and end dates of a service agreement.

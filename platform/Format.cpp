@@ -82,6 +82,32 @@ QString dateTime(const QDateTime &dt)
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
+QString dateTimeText(const QDateTime &dt)
+{
+    if (!dt.isValid() || dt.date().year() < 1900)
+        return QString();
+    return dt.toString(QStringLiteral("d.M.yyyy HH:mm:ss"));
+}
+
+QDate parseDate(const QString &text, const QDate &today)
+{
+    static const QRegularExpression apart(
+        QStringLiteral("^(\\d{1,2})[.,/-](\\d{1,2})(?:[.,/-](\\d{4}|\\d{2})?)?$"));
+    static const QRegularExpression together(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4}|\\d{2})?$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = apart.match(t);
+    if (!m.hasMatch())
+        m = together.match(t);
+    if (!m.hasMatch())
+        return QDate();
+    const QString year = m.captured(3);
+    int y = year.isEmpty() ? today.year() : year.toInt();
+    if (year.size() == 2)
+        y += 2000;
+    // QDate takes year 0 as invalid, which is what a typed "0000" is.
+    return QDate(y, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
 QDateTime dayStart(const QDate &d) { return d.startOfDay(); }
 QDateTime dayAfter(const QDate &d) { return d.addDays(1).startOfDay(); }
 

@@ -23,6 +23,15 @@ QString date(const QDate &d);
 QString date(const QDateTime &dt);
 /// "dd.mm.yyyy hh:nn"; invalid gives "".
 QString dateTime(const QDateTime &dt);
+/// "d.m.yyyy hh:nn:ss", without leading zeros in day and month (5.3.2020
+/// 10:00:00): a moment as a running text reads it; invalid gives "".
+QString dateTimeText(const QDateTime &dt);
+/// A date typed by the user: day, month and year apart by ".", ",", "-" or
+/// "/", with or without leading zeros ("1.11.2026", "01.11.26"); a year of
+/// two digits is 20yy, a date without a year falls in the year of `today`;
+/// or the digits alone ("011126", "01112026"). An invalid QDate for anything
+/// that is not a date of the calendar.
+QDate parseDate(const QString &text, const QDate &today);
 /// Whole-day bounds: [first day 00:00:00, the day after the last day 00:00:00).
 QDateTime dayStart(const QDate &d);
 QDateTime dayAfter(const QDate &d);

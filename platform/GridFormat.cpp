@@ -216,33 +216,53 @@ QString excelDatePattern(const QString &pattern)
     return p;
 }
 
-QString qtDatePattern(const QString &pattern)
+QVector<DatePart> dateParts(const QString &pattern)
 {
-    QString out;
+    QVector<DatePart> parts;
     bool afterHour = false;
     for (int i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
         int n = 1;
         while (i + n < pattern.size() && pattern[i + n].toLower() == c)
             ++n;
+        DatePart::Kind kind = DatePart::Text;
         if (c == QLatin1Char('m')) {
-            out += QString(n, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
+            kind = afterHour ? DatePart::Minute : DatePart::Month;
             afterHour = false;
         } else if (c == QLatin1Char('n')) {
-            out += QString(n, QLatin1Char('m'));
+            kind = DatePart::Minute;
         } else if (c == QLatin1Char('h')) {
-            out += QString(n, QLatin1Char('H'));
+            kind = DatePart::Hour;
             afterHour = true;
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('s') || c == QLatin1Char('z')) {
-            out += QString(n, c);
-            if (c != QLatin1Char('s') && c != QLatin1Char('z'))
-                afterHour = false;
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
+            kind = c == QLatin1Char('d') ? DatePart::Day : DatePart::Year;
+            afterHour = false;
+        } else if (c == QLatin1Char('s')) {
+            kind = DatePart::Second;
+        } else if (c == QLatin1Char('z')) {
+            kind = DatePart::Millisecond;
         } else if (c.isLetter()) {
-            out += QLatin1Char('\'') + pattern.mid(i, n) + QLatin1Char('\''); // literal text
-        } else {
-            out += pattern.mid(i, n);
+            kind = DatePart::Letters;
         }
+        parts.append({kind, n, pattern.mid(i, n)});
         i += n;
+    }
+    return parts;
+}
+
+QString qtDatePattern(const QString &pattern)
+{
+    // Qt's letter of each field, in the order of DatePart::Kind.
+    static const char qtLetter[] = {'d', 'M', 'y', 'H', 'm', 's', 'z'};
+    static_assert(sizeof(qtLetter) == DatePart::Letters, "a letter for each field");
+    QString out;
+    for (const DatePart &p : dateParts(pattern)) {
+        if (p.kind == DatePart::Text)
+            out += p.text;
+        else if (p.kind == DatePart::Letters)
+            out += QLatin1Char('\'') + p.text + QLatin1Char('\''); // literal text
+        else
+            out += QString(p.count, QLatin1Char(qtLetter[p.kind]));
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace GridFormat {
 
@@ -22,6 +23,16 @@ QString number(double value, const QString &pattern);
 QString naturalNumber(double value);
 QString date(const QDate &d, const QString &pattern);
 QString dateTime(const QDateTime &dt, const QString &pattern);
+/// One run of a date pattern: a run of one letter (of either case) read as
+/// a field ("mm" right after "hh" is minutes), other letters, or text.
+struct DatePart {
+    enum Kind { Day, Month, Year, Hour, Minute, Second, Millisecond, Letters, Text };
+    Kind kind;
+    int count;    // characters in the run
+    QString text; // the run as written
+};
+/// The runs of a date pattern, in order.
+QVector<DatePart> dateParts(const QString &pattern);
 /// A date pattern in Qt's notation ("dd.mm.yyyy hh:nn" -> "dd.MM.yyyy HH:mm").
 QString qtDatePattern(const QString &pattern);
 /// The Excel number format of a number pattern ("#,##0", ",0. kr" -> "#,##0\" kr\"").

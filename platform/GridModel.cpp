@@ -1,5 +1,6 @@
 #include "platform/GridModel.h"
 
+#include "platform/DateFilter.h"
 #include "platform/GridFormat.h"
 
 #include <QBrush>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -735,21 +737,22 @@ void GridProxy::filterRows()
     // How a condition is tested on a row, fastest first:
     //  - Bytes: a text field, matched on its stored UTF-8 bytes folded in
     //    place (no QString per row);
-    //  - DateBytes: a date field in a common form, its shown text written
-    //    from the stored text into a buffer;
+    //  - DateValue: a date field shown in numbers, decided on the date's
+    //    fields (DateFilter);
     //  - Memo: a field or look-up whose shown text depends on the stored
     //    bytes alone (numbers, look-up keys), tested once per distinct value;
     //  - Shown: the shown text of each row (computed columns, patterns).
-    enum class Path { Bytes, DateBytes, Memo, Shown };
+    enum class Path { Bytes, DateValue, Memo, Shown };
     struct Condition {
-        int column;
-        bool pattern;
+        int column = -1;
+        bool pattern = false;
         QStringMatcher matcher;
         QRegularExpression re;
-        bool alsoRaw;
+        bool alsoRaw = false;
         Path path = Path::Shown;
         int storeColumn = -1;
-        std::string needle; // folded, for Bytes and DateBytes
+        std::string needle; // folded, for Bytes
+        std::optional<DateFilter> date;
         std::unordered_map<std::string_view, bool> memo;
         int nullResult = -1; // -1 unknown, else the result for a NULL cell
     };
@@ -762,8 +765,9 @@ void GridProxy::filterRows()
             const GridColumn &column = m_model->column(it.key());
             if (it.value().isEmpty() || !column.filterable)
                 continue;
-            Condition c{it.key(), false, QStringMatcher(it.value(), Qt::CaseInsensitive), QRegularExpression(), false,
-                        Path::Shown, -1, {}, {}, -1};
+            Condition c;
+            c.column = it.key();
+            c.matcher = QStringMatcher(it.value(), Qt::CaseInsensitive);
             if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
                 QString re;
                 for (const QChar ch : it.value())
@@ -780,13 +784,12 @@ void GridProxy::filterRows()
             c.storeColumn = m_model->storeColumn(it.key());
             if (c.storeColumn >= 0 && !column.textOf) {
                 const QByteArray needle = it.value().toUtf8();
-                QString probe;
-                const bool field = column.kind == GridColumn::Kind::Field && !column.checkBox && !c.pattern;
-                if (field && type == RowStore::Type::Text && foldLatin1(needle, c.needle))
+                const bool field = column.kind == GridColumn::Kind::Field && !column.checkBox;
+                if (field && !c.pattern && type == RowStore::Type::Text && foldLatin1(needle, c.needle))
                     c.path = Path::Bytes;
-                else if (field && isDateType(type) && quickDateText("2000-01-01 00:00:00", type, column.displayFormat, &probe)
-                         && foldLatin1(needle, c.needle))
-                    c.path = Path::DateBytes;
+                else if (field && isDateType(type)
+                         && (c.date = DateFilter::compile(it.value(), c.pattern, type, column.displayFormat)))
+                    c.path = Path::DateValue;
                 else if (column.kind == GridColumn::Kind::Field || column.kind == GridColumn::Kind::Lookup)
                     c.path = Path::Memo;
             }
@@ -811,6 +814,12 @@ void GridProxy::filterRows()
                 return true;
             return c.alsoRaw && matches(QString::fromUtf8(m_model->raw(row, c.column)));
         };
+        // Every NULL cell of a column is shown alike: tested once.
+        auto nullMatches = [&shownMatches](Condition &c, int row) {
+            if (c.nullResult < 0)
+                c.nullResult = shownMatches(c, row) ? 1 : 0;
+            return c.nullResult == 1;
+        };
         // Distinct values remembered per filter; a column of (nearly) all
         // distinct values stops remembering and tests each row.
         constexpr size_t MemoLimit = 100000;
@@ -820,24 +829,21 @@ void GridProxy::filterRows()
                 if (!foldLatin1(store.raw(row, c.storeColumn), folded))
                     return shownMatches(c, row);
                 return folded.find(c.needle) != std::string::npos;
-            case Path::DateBytes: {
+            case Path::DateValue:
                 if (store.isNull(row, c.storeColumn))
-                    return false; // shown empty; the needle is not
-                const QByteArrayView raw = store.raw(row, c.storeColumn);
-                char shown[19];
-                int length = 0;
-                if (!quickDateBytes(raw, m_model->valueType(c.column), m_model->column(c.column).displayFormat, shown, &length))
-                    return shownMatches(c, row);
-                if (std::string_view(shown, size_t(length)).find(c.needle) != std::string_view::npos)
+                    return nullMatches(c, row);
+                switch (c.date->test(store.raw(row, c.storeColumn))) {
+                case DateFilter::Result::Yes:
                     return true;
-                return std::string_view(raw.data(), size_t(raw.size())).find(c.needle) != std::string_view::npos;
-            }
-            case Path::Memo: {
-                if (store.isNull(row, c.storeColumn)) {
-                    if (c.nullResult < 0)
-                        c.nullResult = shownMatches(c, row) ? 1 : 0;
-                    return c.nullResult == 1;
+                case DateFilter::Result::No:
+                    return false;
+                case DateFilter::Result::Unknown:
+                    return shownMatches(c, row);
                 }
+                return false;
+            case Path::Memo: {
+                if (store.isNull(row, c.storeColumn))
+                    return nullMatches(c, row);
                 const QByteArrayView raw = store.raw(row, c.storeColumn);
                 const std::string_view key(raw.data(), size_t(raw.size()));
                 const auto found = c.memo.find(key);

@@ -2,6 +2,7 @@
 
 #include "platform/CurrencyEdit.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/FormLoader.h"
 #include "platform/NavBar.h"
 #include "platform/PickBox.h"
@@ -19,6 +20,8 @@ void registerAll()
     FormLoader::registerClass(QStringLiteral("DataGrid"), [](QWidget *p) { return new DataGrid(p); });
     FormLoader::registerClass(QStringLiteral("PickBox"), [](QWidget *p) { return new PickBox(p); });
     FormLoader::registerClass(QStringLiteral("CurrencyEdit"), [](QWidget *p) { return new CurrencyEdit(p); });
+    // Every date box of a layout takes typed dates whole.
+    FormLoader::registerClass(QStringLiteral("QDateEdit"), [](QWidget *p) { return new DateEdit(p); });
     // Report layouts: bands and the elements on them.
     FormLoader::registerClass(QStringLiteral("ReportBand"), [](QWidget *p) { return new ReportBand(p); });
     FormLoader::registerClass(QStringLiteral("ReportLabel"), [](QWidget *p) { return new ReportLabel(p); });

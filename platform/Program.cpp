@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 
 namespace {
 bool g_endRequested = false;
@@ -82,6 +84,15 @@ int exec()
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Calendars, month and day names are Icelandic; the program's own dates
+    // and numbers keep their fixed forms (Format.h) whatever the locale.
+    QLocale::setDefault(QLocale(QLocale::Icelandic, QLocale::Iceland));
+    // Qt's own dialogs and menus in Icelandic: our translation, built in.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral(":/translations/qt_is.qm")))
+        installTranslator(qtTexts);
+    else
+        delete qtTexts;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -5,8 +5,11 @@
 #include <QTime>
 #include <charconv>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace {
 
@@ -108,21 +111,60 @@ size_t RowStore::payload(const unsigned char *p, const unsigned char **data)
     return size_t(n);
 }
 
+// A list's first block is ordinary memory: most lists fit in it, and the
+// allocator hands it out again warm. The blocks of a longer list are whole
+// huge pages, which the kernel is asked to back with 2 MB pages, so a
+// million rows touch their memory in a few hundred faults rather than in
+// tens of thousands.
+constexpr size_t HugePage = size_t(2) << 20;
+
+RowStore::Block::Block(size_t wanted, bool huge)
+    : capacity(huge ? (wanted + HugePage - 1) / HugePage * HugePage : std::max<size_t>(wanted, 1))
+    , hugePages(huge)
+{
+    bytes.reset(static_cast<char *>(huge ? std::aligned_alloc(HugePage, capacity) : std::malloc(capacity)));
+    if (!bytes)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (huge)
+        madvise(bytes.get(), capacity, MADV_HUGEPAGE);
+#endif
+}
+
+void RowStore::Block::Free::operator()(char *p) const { std::free(p); }
+
+RowStore::Block::Block(const Block &other)
+    : Block(other.used, other.hugePages)
+{
+    used = other.used;
+    if (used)
+        std::memcpy(bytes.get(), other.bytes.get(), used);
+}
+
+RowStore::Block &RowStore::Block::operator=(const Block &other)
+{
+    if (this != &other)
+        *this = Block(other);
+    return *this;
+}
+
 char *RowStore::room(size_t bytes)
 {
     // A row never spans two blocks, so a cell is one run of bytes; a row
-    // longer than a block gets a block of its own.
-    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+    // longer than a block gets a block of its own. A row starts below
+    // BlockBytes, where its place can be written.
+    const bool fits = !m_blocks.empty() && m_blocks.back().used < BlockBytes
+        && m_blocks.back().capacity - m_blocks.back().used >= bytes;
+    if (!fits) {
         if (m_blocks.size() >= MaxBlocks)
             throw std::length_error("The list is too large to hold (over 4 GB of text)");
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(bytes, BlockBytes));
+        m_blocks.emplace_back(std::max(bytes, BlockBytes), !m_blocks.empty());
     }
-    std::vector<char> &block = m_blocks.back();
-    const size_t at = block.size(); // below BlockBytes: a longer row starts a block of its own
-    block.resize(at + bytes);
+    Block &block = m_blocks.back();
+    const size_t at = block.used;
+    block.used += bytes;
     m_rowStart.push_back(quint32((m_blocks.size() - 1) << OffsetBits) | quint32(at));
-    return block.data() + at;
+    return block.bytes.get() + at;
 }
 
 void RowStore::appendRaw(const char *const *cells, const unsigned long *lengths)
@@ -329,8 +371,8 @@ QVariant RowStore::value(int row, const QString &column) const
 qint64 RowStore::memoryBytes() const
 {
     qint64 bytes = qint64(m_rowStart.capacity() * sizeof(quint32));
-    for (const auto &b : m_blocks)
-        bytes += qint64(b.capacity());
+    for (const Block &b : m_blocks)
+        bytes += qint64(b.capacity);
     return bytes;
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 class DataSet;
@@ -111,7 +112,7 @@ private:
     {
         const quint32 at = m_rowStart[size_t(row)];
         const unsigned char *p =
-            reinterpret_cast<const unsigned char *>(m_blocks[size_t(at >> OffsetBits)].data()) + (at & (BlockBytes - 1));
+            reinterpret_cast<const unsigned char *>(m_blocks[size_t(at >> OffsetBits)].bytes.get()) + (at & (BlockBytes - 1));
         for (int i = 0; i < column; ++i)
             p = *p < NullMark ? p + 1 + *p : skip(p);
         return p;
@@ -121,7 +122,25 @@ private:
     char *room(size_t bytes);
 
     QVector<Column> m_columns;
-    std::vector<std::vector<char>> m_blocks; // filled in order, never moved
+    // A block of rows, filled in order and never moved. Its bytes are
+    // written once, by the rows themselves (no zero fill before).
+    struct Block {
+        /// At least `capacity` bytes; `hugePages`: whole 2 MB pages.
+        Block(size_t capacity, bool hugePages);
+        Block(const Block &other); // holds only the bytes used
+        Block &operator=(const Block &other);
+        Block(Block &&) = default;
+        Block &operator=(Block &&) = default;
+
+        struct Free {
+            void operator()(char *p) const;
+        };
+        std::unique_ptr<char[], Free> bytes;
+        size_t used = 0;
+        size_t capacity = 0;
+        bool hugePages = false;
+    };
+    std::vector<Block> m_blocks;
     std::vector<quint32> m_rowStart;         // per row: its block << OffsetBits | offset in the block
     std::vector<quint8> m_dateColumn;        // per column: a date kind (the zero date is kept as NULL)
     qint64 m_textBytes = 0;

@@ -63,6 +63,37 @@ const TextField kTextFields[] = {
     {"customerPriceGroup", "Verðflokkur", &TCustomer::customerPriceGroup},
 };
 
+// The columns an update writes, besides those of kTextFields (for their captions).
+const std::pair<const char *, const char *> kOtherCaptions[] = {
+    {"creditLimit", "Úttektarheimild"},      {"isHeildsali", "Afhendingarseðill"},
+    {"allowCredit", "Lánsviðskipti"},        {"useKrofupott", "Greiðsluseðlar"},
+    {"discountClubMember", "Afsláttarklúbbur"}, {"utkeyrsla", "Útkeyrsla"},
+    {"utibu", "Útibú"},                      {"PaymentRuleID", "Reikningstegund"},
+    {"isForeign", "Erlendur viðs."},         {"option_1", "Reikn á netfang"},
+    {"option_5", "Gengi"},
+};
+
+QString captionOf(const QString &column)
+{
+    for (const TextField &f : kTextFields)
+        if (column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(f.caption);
+    for (const auto &c : kOtherCaptions)
+        if (column.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.second);
+    return column;
+}
+
+const char *const SqlUpdateAll =
+    "update customers set name = :name, address = :address, postCode = :postCode, city = :city, "
+    "country = :country, ssn = :ssn, phoneNo = :phoneNo, faxNo = :faxNo, creditLimit = :creditLimit, "
+    "isHeildsali = :isHeildsali, allowCredit = :allowCredit, useKrofupott = :useKrofupott, "
+    "discountClubMember = :discountClubMember, utkeyrsla = :utkeyrsla, utibu = :utibu, "
+    "mobileNo = :mobileNo, email = :email, contactLocation = :contactLocation, note = :note, "
+    "customerPriceGroup = :customerPriceGroup, customerDiscountGroup = :customerDiscountGroup, "
+    "contactName = :contactName, PaymentRuleID = :PaymentRuleID, discount = :discount "
+    "where id = :id";
+
 // Without strict mode the server would cut a text that is too long without
 // a word; refuse it, naming the field, before anything is written.
 void refuseTextsThatDoNotFit(DbConnection &db, const TCustomer &c)
@@ -128,6 +159,9 @@ void TCustomer::getCustomerByID(const QString &customerid, DbConnection &dbConne
     customerDiscountGroup = q.asString(QStringLiteral("customerDiscountGroup"));
     customerPriceGroup = q.asString(QStringLiteral("customerPriceGroup"));
     modified = q.asDateTime(QStringLiteral("modified"));
+    m_read = LoadedRow(QStringLiteral("customers"), {{QStringLiteral("id"), id}});
+    for (const auto &v : updateValues())
+        m_read.remember(v.first, q.value(v.first));
 
     SqlQuery o(dbConnection, QStringLiteral(
         "select isForeign, option_1, option_5 from customer_options where id = :id"));
@@ -142,7 +176,60 @@ void TCustomer::getCustomerByID(const QString &customerid, DbConnection &dbConne
         sendInvoiceToEmail = false;
         exchangeRate = 0;
     }
+    rememberOptions();
     Found = true;
+}
+
+ColumnValues TCustomer::updateValues() const
+{
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("postCode"), postCode},
+            {QStringLiteral("city"), city},
+            {QStringLiteral("country"), country},
+            {QStringLiteral("ssn"), ssn},
+            {QStringLiteral("phoneNo"), phoneNo},
+            {QStringLiteral("faxNo"), faxNo},
+            {QStringLiteral("creditLimit"), creditLimit},
+            {QStringLiteral("isHeildsali"), isHeildsali},
+            {QStringLiteral("allowCredit"), allowCredit},
+            {QStringLiteral("useKrofupott"), useKrofupott},
+            {QStringLiteral("discountClubMember"), discountClubMember},
+            {QStringLiteral("utkeyrsla"), utkeyrsla},
+            {QStringLiteral("utibu"), utibu},
+            {QStringLiteral("mobileNo"), mobileNo},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("contactLocation"), contactLocation},
+            {QStringLiteral("note"), note},
+            {QStringLiteral("customerPriceGroup"), customerPriceGroup},
+            {QStringLiteral("customerDiscountGroup"), customerDiscountGroup},
+            {QStringLiteral("contactName"), contactName},
+            {QStringLiteral("PaymentRuleID"), PaymentRuleID},
+            {QStringLiteral("discount"), discount}};
+}
+
+ColumnValues TCustomer::optionValues() const
+{
+    return {{QStringLiteral("isForeign"), isForeign ? 1 : 0},
+            {QStringLiteral("option_1"), sendInvoiceToEmail ? 1 : 0},
+            {QStringLiteral("option_5"), exchangeRate}};
+}
+
+void TCustomer::rememberOptions()
+{
+    m_readOptions = LoadedRow(QStringLiteral("customer_options"), {{QStringLiteral("id"), id}});
+    m_readOptions.remember(optionValues());
+}
+
+QString TCustomer::changedMeanwhile(const QStringList &columns) const
+{
+    QStringList captions;
+    for (const QString &c : columns)
+        captions << captionOf(c);
+    return QStringLiteral("Viðskiptavinurinn hefur breyst síðan spjaldið var opnað: %1 - %2 (breytt: %3). "
+                          "Ekkert var vistað. Opnaðu viðskiptavininn aftur og gerðu breytinguna á ný; hún stendur "
+                          "enn á spjaldinu.")
+        .arg(id, m_read.loaded(QStringLiteral("name")).toString(), captions.join(QStringLiteral(", ")));
 }
 
 void TCustomer::CreateNewToDB(DbConnection &dbConnection)
@@ -179,44 +266,56 @@ void TCustomer::UpdateToDB(DbConnection &dbConnection)
 {
     refuseTextsThatDoNotFit(dbConnection, *this);
     DbTransaction transaction(dbConnection);
+    const StaleRowError gone(StaleRowError::Reason::Gone,
+                             QStringLiteral("Viðskiptavinurinn %1 er ekki lengur til; honum hefur verið eytt. "
+                                            "Ekkert var vistað.")
+                                 .arg(id));
+    const bool wasRead = !m_read.table().isEmpty();
 
-    // Another user may have deleted the customer meanwhile: the update would
-    // then change nothing and the options row would be left without its
-    // customer. The row stays locked until the save is done.
-    SqlQuery exists(dbConnection, QStringLiteral("select id from customers where id = :id for update"));
-    exists.bind(QStringLiteral("id"), id);
-    exists.exec();
-    if (!exists.next())
-        throw DbError(QStringLiteral("Viðskiptavinurinn %1 er ekki lengur til; honum hefur verið eytt. Ekkert var vistað.")
-                          .arg(id));
+    if (wasRead) {
+        // Only the fields changed on this record, over the values it read.
+        const LoadedRow::Result r = m_read.write(dbConnection, updateValues());
+        if (r.outcome == LoadedRow::Outcome::Gone)
+            throw gone;
+        if (r.outcome == LoadedRow::Outcome::Conflict)
+            throw StaleRowError(StaleRowError::Reason::Changed, changedMeanwhile(r.conflicting), r.conflicting);
+    } else {
+        // A record that was not read has nothing to compare with: it is
+        // written whole. The row stays locked until the save is done; a
+        // customer deleted meanwhile would leave the options row without
+        // its customer.
+        SqlQuery exists(dbConnection, QStringLiteral("select id from customers where id = :id for update"));
+        exists.bind(QStringLiteral("id"), id);
+        exists.exec();
+        if (!exists.next())
+            throw gone;
+        SqlQuery q(dbConnection, QString::fromLatin1(SqlUpdateAll));
+        bindCustomer(q, *this);
+        q.exec();
+    }
 
-    SqlQuery q(dbConnection, QStringLiteral(
-        "update customers set name = :name, address = :address, postCode = :postCode, city = :city, "
-        "country = :country, ssn = :ssn, phoneNo = :phoneNo, faxNo = :faxNo, creditLimit = :creditLimit, "
-        "isHeildsali = :isHeildsali, allowCredit = :allowCredit, useKrofupott = :useKrofupott, "
-        "discountClubMember = :discountClubMember, utkeyrsla = :utkeyrsla, utibu = :utibu, "
-        "mobileNo = :mobileNo, email = :email, contactLocation = :contactLocation, note = :note, "
-        "customerPriceGroup = :customerPriceGroup, customerDiscountGroup = :customerDiscountGroup, "
-        "contactName = :contactName, PaymentRuleID = :PaymentRuleID, discount = :discount "
-        "where id = :id"));
-    bindCustomer(q, *this);
-    q.exec();
-
-    SqlQuery find(dbConnection, QStringLiteral("Select id from customer_options where id = :id"));
+    SqlQuery find(dbConnection, QStringLiteral("Select id from customer_options where id = :id for update"));
     find.bind(QStringLiteral("id"), id);
     find.exec();
     const bool hasOptions = find.next();
-
-    SqlQuery o(dbConnection, hasOptions
-        ? QStringLiteral("update customer_options set isForeign = :isForeign, option_1 = :option_1, "
-                         "option_5 = :option_5 where id = :id")
-        : QStringLiteral("insert into customer_options (isForeign, option_1, option_5, id) "
-                         "values (:isForeign, :option_1, :option_5, :id)"));
-    o.bind(QStringLiteral("isForeign"), isForeign ? 1 : 0);
-    o.bind(QStringLiteral("option_1"), sendInvoiceToEmail ? 1 : 0);
-    o.bind(QStringLiteral("option_5"), exchangeRate);
-    o.bind(QStringLiteral("id"), id);
-    o.exec();
+    if (hasOptions && wasRead) {
+        const LoadedRow::Result r = m_readOptions.write(dbConnection, optionValues());
+        if (r.outcome == LoadedRow::Outcome::Conflict)
+            throw StaleRowError(StaleRowError::Reason::Changed, changedMeanwhile(r.conflicting), r.conflicting);
+    } else {
+        SqlQuery o(dbConnection, hasOptions
+            ? QStringLiteral("update customer_options set isForeign = :isForeign, option_1 = :option_1, "
+                             "option_5 = :option_5 where id = :id")
+            : QStringLiteral("insert into customer_options (isForeign, option_1, option_5, id) "
+                             "values (:isForeign, :option_1, :option_5, :id)"));
+        for (const auto &v : optionValues())
+            o.bind(v.first, v.second);
+        o.bind(QStringLiteral("id"), id);
+        o.exec();
+    }
 
     transaction.commit();
+    m_read = LoadedRow(QStringLiteral("customers"), {{QStringLiteral("id"), id}});
+    m_read.remember(updateValues());
+    rememberOptions();
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The customer record: one row of `customers` with its flags from
 // `customer_options`. The record keeps no connection; every operation that
-// touches the database is given one.
+// touches the database is given one. A record read from the database
+// remembers what it read, so its update writes only what was changed on it
+// and refuses to overwrite a change someone else made meanwhile.
+
+#include "platform/LoadedRow.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,8 +26,12 @@ public:
     /// neither. A new customer starts without discount-club points.
     void CreateNewToDB(DbConnection &dbConnection);
     /// Writes the record over the customer with the same `id`, and creates or
-    /// changes its options row; both or neither. Throws DbError, writing
-    /// nothing, when no customer has that `id` (deleted meanwhile).
+    /// changes its options row; both or neither. A record read with
+    /// getCustomerByID writes only the fields changed since, and throws
+    /// StaleRowError (a DbError), writing nothing, when one of them was
+    /// changed by someone else meanwhile; a record that was not read writes
+    /// every field. Throws StaleRowError, writing nothing, when no customer
+    /// has that `id` (deleted meanwhile).
     /// Both writers throw DbError naming the field, writing nothing, when a
     /// text is longer than its column holds.
     void UpdateToDB(DbConnection &dbConnection);
@@ -59,4 +67,13 @@ public:
     bool isForeign = false;
     bool sendInvoiceToEmail = false;
     int exchangeRate = 0;
+
+private:
+    ColumnValues updateValues() const;
+    ColumnValues optionValues() const;
+    void rememberOptions();
+    QString changedMeanwhile(const QStringList &columns) const;
+
+    LoadedRow m_read;        // the `customers` row as read
+    LoadedRow m_readOptions; // its `customer_options` row (0s when it had none)
 };

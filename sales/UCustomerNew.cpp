@@ -81,6 +81,13 @@ TFCustomerNew::TFCustomerNew(QWidget *parent)
     // What is typed into the contact's phone would be stored nowhere.
     edContactPhone->setReadOnly(true);
     cbPaymentRule->setPlaceholderText(QStringLiteral("Veljið..."));
+    // A copied kennitala is the number's until the user makes it their own.
+    connect(edId, &QLineEdit::textChanged, this, [this](const QString &number) {
+        if (m_ssnCopy.isNull() || edSsn->text() != m_ssnCopy)
+            return;
+        m_ssnCopy = number;
+        edSsn->setText(number);
+    });
 }
 
 TFCustomerNew::~TFCustomerNew() = default;
@@ -160,8 +167,10 @@ void TFCustomerNew::showCustomer()
 
 void TFCustomerNew::edIdExit()
 {
-    if (edSsn->text().isEmpty())
-        edSsn->setText(edId->text());
+    if (edSsn->text().isEmpty()) {
+        m_ssnCopy = edId->text();
+        edSsn->setText(m_ssnCopy);
+    }
 }
 
 bool TFCustomerNew::readBoxes()

@@ -62,6 +62,8 @@ public:
     const TCustomer &customer() const { return *Customer; }
 
 public slots:
+    /// Leaving "Númer": an empty "Kennitala" takes the number, and from then
+    /// on follows it until the user types into "Kennitala".
     void edIdExit();
     void btnSaveClick();
     void btnCloseClick();
@@ -79,4 +81,7 @@ private:
 
     std::unique_ptr<TCustomer> Customer;
     bool m_shown = false;
+    /// The number last copied into "Kennitala"; while that box still holds
+    /// it, the user has not made it their own and it follows the number.
+    QString m_ssnCopy;
 };

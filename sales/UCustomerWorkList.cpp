@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/PickBox.h"
 #include "platform/RowStore.h"
 #include "sales/UInvoice.h"
@@ -13,7 +14,6 @@
 #include "shell/Unit2.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -146,10 +146,9 @@ QString TFCustomerWorkList::contactHtml(int row) const
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlHistory));
     q.bind(QStringLiteral("workid"), cxGrid1->value(row, QStringLiteral("workid")).toString());
     q.exec();
-    const QLocale locale;
     while (q.next()) {
         const QDateTime at = q.asDateTime(QStringLiteral("timestamp"));
-        html += QStringLiteral("<hr><br>Tími : ") + esc(at.isValid() ? locale.toString(at, QLocale::ShortFormat) : QString());
+        html += QStringLiteral("<hr><br>Tími : ") + esc(Format::dateTimeText(at));
         html += QStringLiteral("<br>Starfsmaður : ") + esc(q.asString(QStringLiteral("salespersonName")));
         html += QStringLiteral("<br>Staða : ") + esc(q.asString(QStringLiteral("statusName"))) + QStringLiteral("<BR>");
     }
@@ -179,7 +178,18 @@ void TFCustomerWorkList::Reikning1Click()
     DbConnection &db = *Form2->LocalDBConnection;
     TInvoiceReports reports(db);
     TCustomerInvoice invoice;
-    invoice.LoadCustomerInvoiceFromDB(db, cxGrid1->value(row, QStringLiteral("id")).toInt());
+    const int saleId = cxGrid1->value(row, QStringLiteral("id")).toInt();
+    invoice.LoadCustomerInvoiceFromDB(db, saleId);
+    if (invoice.id != saleId) {
+        // The sale was deleted after the list was read: no blank invoice.
+        const QString who = cxGrid1->value(row, QStringLiteral("CustomerName")).toString();
+        Dialogs::error(QStringLiteral("Reikningur %1 á verki %2%3 er ekki lengur til; sölunni hefur verið eytt. "
+                                      "Enginn reikningur er sýndur.")
+                           .arg(cxGrid1->value(row, QStringLiteral("Sma_SEQ")).toString(),
+                                cxGrid1->value(row, QStringLiteral("workid")).toString(),
+                                who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        return;
+    }
     reports.ExportInvoiceToPrinter(invoice, true, true);
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Whole days: a check-in at any moment of the "Til" day is listed.
+// Whole days: a check-in at any moment of the "Til" day is listed. The
+// bounds are dates and times, never text, so the rows are streamed.
 const char *const kCheckInsSql =
     "select storenames.storename, accesslog.ItemName, accesslog.soldStoreID, accesslog.`when`, "
     "TIME(accesslog.`when`) as whentime, accesslog.Granted as magn, accesslog.AccessCardId "
@@ -67,11 +68,13 @@ void TF_AccessCard_Access::FormCreate()
 void TF_AccessCard_Access::GetData()
 {
     cxGrid1->clearRows();
+    // The window to the second, as the time fields show it.
+    auto toTheSecond = [](const QTime &t) { return QTime(t.hour(), t.minute(), t.second()); };
     SqlQuery q(*Form2->portalDBConnection, QLatin1String(kCheckInsSql));
     q.bind(QStringLiteral("datefrom"), Format::dayStart(cxDateFrom->date()))
         .bind(QStringLiteral("dateto"), Format::dayAfter(cxDateTo->date()))
-        .bind(QStringLiteral("timefrom"), cxTimeFrom->time().toString(QStringLiteral("HH:mm:ss")))
-        .bind(QStringLiteral("timeto"), cxTimeTo->time().toString(QStringLiteral("HH:mm:ss")));
+        .bind(QStringLiteral("timefrom"), toTheSecond(cxTimeFrom->time()))
+        .bind(QStringLiteral("timeto"), toTheSecond(cxTimeTo->time()));
     cxGrid1->loadFrom(q);
     cxGrid1->bestFit();
     if (cxGrid1->rowCount() > 0)

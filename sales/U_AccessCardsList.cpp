@@ -2,6 +2,7 @@
 
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/RowStore.h"
 #include "shell/Unit2.h"
@@ -64,16 +65,36 @@ void TF_AccessCardsList::cxButton1Click()
         ~IndicatorOff() { bar->setVisible(false); }
     } off{dxActivityIndicator1};
 
-    if (!MyConnection1Azure->Connected()) {
-        const TPortalClientSetting &s = *Form2->Settings;
-        MyConnection1Azure->params = {s.AccessCardServername, s.AccessCardPortnumber, s.AccessCardUsername,
-                                      s.AccessCardPassword, s.AccessCardDatabase};
-        MyConnection1Azure->Connect();
+    // Failures name the card server, which is none of the program's other
+    // connections, and where its values are set.
+    const TPortalClientSetting &s = *Form2->Settings;
+    const QString server = QStringLiteral("%1:%2, gagnagrunnur %3")
+                               .arg(s.AccessCardServername, QString::number(s.AccessCardPortnumber), s.AccessCardDatabase);
+    const QString where = QStringLiteral("Gildin eru í hlutanum [AccessCardServerConnection] í stillingaskrá kerfisins "
+                                         "(Servername, Portnumber, Username, Password, Database).");
+    try {
+        if (!MyConnection1Azure->Connected()) {
+            MyConnection1Azure->params = {s.AccessCardServername, s.AccessCardPortnumber, s.AccessCardUsername,
+                                          s.AccessCardPassword, s.AccessCardDatabase};
+            MyConnection1Azure->Connect();
+        }
+    } catch (const DbError &e) {
+        Dialogs::error(QStringLiteral("Ekki náðist samband við aðgangskortaþjóninn (%1):\n%2\n\n%3 Athugaðu þau, "
+                                      "og að þjónninn sé í gangi, og leitaðu svo aftur.")
+                           .arg(server, e.message(), where));
+        return;
     }
     SqlQuery q(*MyConnection1Azure, QLatin1String(kSearchSql));
     q.bind(QStringLiteral("custid"), QLatin1Char('%') + cxTextEdit1->text() + QLatin1Char('%'))
         .bind(QStringLiteral("custname"), cxTextEdit2->text() + QLatin1Char('%'))
         .bind(QStringLiteral("cardid"), QLatin1Char('%') + cxTextEdit3->text() + QLatin1Char('%'));
-    cxGrid1->loadFrom(q);
+    try {
+        cxGrid1->loadFrom(q);
+    } catch (const DbError &e) {
+        Dialogs::error(QStringLiteral("Leitin á aðgangskortaþjóninum (%1) tókst ekki:\n%2\n\n%3 Athugaðu að "
+                                      "gagnagrunnurinn sé aðgangskortagrunnurinn, og leitaðu svo aftur.")
+                           .arg(server, e.message(), where));
+        return;
+    }
     cxGrid1->bestFit();
 }

@@ -30,6 +30,8 @@ public:
 
 public slots:
     /// The search: at most 50 cards, newest card number first. Connects on
-    /// the first search. Throws DbError; the grid is left empty then.
+    /// the first search. A card server that cannot be reached or searched
+    /// is named in an error message, with where its values are set; the
+    /// grid is left empty then.
     void cxButton1Click();
 };

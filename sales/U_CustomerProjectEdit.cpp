@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
+#include "platform/LoadedRow.h"
 #include "sales/UTempInvoiceEdit.h"
 #include "shell/Unit2.h"
 
@@ -35,6 +36,7 @@ TTempInvoiceEdit::Line lineOf(const DataSet &lines, int row)
     l.magn = lines.asFloat(row, QStringLiteral("magn"));
     l.afslattur = lines.asFloat(row, QStringLiteral("afslattur"));
     l.vskFlokkur = lines.value(row, QStringLiteral("vskFlokkur")).toInt();
+    l.samtals = lines.asFloat(row, QStringLiteral("samtals"));
     return l;
 }
 
@@ -143,10 +145,16 @@ void TF_CustomerProjectEdit::cxGrid1CellEdited(int row, const QString &column, c
         l.magn = 1;
         l.afslattur = 0;
         l.vskFlokkur = item.asInteger(QStringLiteral("VSK"));
-        if (existing)
-            TTempInvoiceEdit::UpdateLine(db, Intermalworkid, Query.value(row, QStringLiteral("id")).toInt(), l);
-        else
-            TTempInvoiceEdit::AddLine(db, Intermalworkid, l);
+        try {
+            if (existing)
+                TTempInvoiceEdit::UpdateLine(db, Intermalworkid, Query.value(row, QStringLiteral("id")).toInt(),
+                                             lineOf(Query, row), l);
+            else
+                TTempInvoiceEdit::AddLine(db, Intermalworkid, l);
+        } catch (const StaleRowError &e) {
+            refused(e);
+            return;
+        }
         loadLines();
         cxGrid1->setFocusedCell(existing ? row : cxGrid1->rowCount() - 1, kQty);
         cxGrid1->view()->setFocus();
@@ -170,9 +178,15 @@ void TF_CustomerProjectEdit::cxGrid1CellEdited(int row, const QString &column, c
         Dialogs::warning(QStringLiteral("Afsláttur er á bilinu 0 til 100."));
         return;
     }
-    TTempInvoiceEdit::Line l = lineOf(Query, row);
+    const TTempInvoiceEdit::Line read = lineOf(Query, row);
+    TTempInvoiceEdit::Line l = read;
     (qty ? l.magn : l.afslattur) = number;
-    TTempInvoiceEdit::UpdateLine(db, Intermalworkid, Query.value(row, QStringLiteral("id")).toInt(), l);
+    try {
+        TTempInvoiceEdit::UpdateLine(db, Intermalworkid, Query.value(row, QStringLiteral("id")).toInt(), read, l);
+    } catch (const StaleRowError &e) {
+        refused(e);
+        return;
+    }
     const QString focusColumn = cxGrid1->focusedColumn();
     loadLines();
     cxGrid1->setFocusedCell(row, focusColumn.isEmpty() ? column : focusColumn);
@@ -184,7 +198,13 @@ void TF_CustomerProjectEdit::cxGrid1DeleteRequested(int row)
         return;
     if (!Dialogs::confirm(QStringLiteral("Eyða línunni „%1“?").arg(Query.asString(row, QStringLiteral("voruheiti")))))
         return;
-    TTempInvoiceEdit::DeleteLine(*Form2->LocalDBConnection, Intermalworkid, Query.value(row, QStringLiteral("id")).toInt());
+    try {
+        TTempInvoiceEdit::DeleteLine(*Form2->LocalDBConnection, Intermalworkid,
+                                     Query.value(row, QStringLiteral("id")).toInt(), lineOf(Query, row));
+    } catch (const StaleRowError &e) {
+        refused(e);
+        return;
+    }
     loadLines();
     if (cxGrid1->rowCount() > 0)
         cxGrid1->setFocusedCell(qMin(row, cxGrid1->rowCount() - 1), kSku);
@@ -198,9 +218,23 @@ void TF_CustomerProjectEdit::cxButton1Click()
         // The date box holds no time: the registration keeps its time of day.
         const QTime time = m_date.isValid() ? m_date.time() : QTime(0, 0);
         const QDateTime date = dateChanged ? QDateTime(cxDBDateEdit1->date(), time) : m_date;
-        TTempInvoiceEdit::UpdateHeader(*Form2->LocalDBConnection, Intermalworkid, date, description);
+        try {
+            TTempInvoiceEdit::UpdateHeader(*Form2->LocalDBConnection, Intermalworkid, m_date, m_description, date,
+                                           description);
+        } catch (const StaleRowError &e) {
+            // What was typed stays on the screen to be done again.
+            Dialogs::error(e.message());
+            return;
+        }
     }
     accept();
+}
+
+void TF_CustomerProjectEdit::refused(const StaleRowError &e)
+{
+    Dialogs::error(e.message());
+    // The lines as they are stored now, so the next change is made on them.
+    loadLines();
 }
 
 void TF_CustomerProjectEdit::cxButton2Click() { reject(); }

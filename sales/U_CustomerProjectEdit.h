@@ -2,7 +2,9 @@
 // "Breyta": edits one pending document (registered project work or a service
 // agreement): its date, its description and its lines. Each line change is
 // stored at once, together with the document's totals; the date and the
-// description are stored by "Skrá".
+// description are stored by "Skrá". A change over one that someone else made
+// after the editor read the document, or to a document or line that is gone,
+// is refused with a message and nothing is written.
 
 #include "platform/DataSet.h"
 
@@ -15,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
+class StaleRowError;
 
 class TF_CustomerProjectEdit : public QDialog {
     Q_OBJECT
@@ -45,6 +48,8 @@ protected:
 private:
     void loadLines();
     void loadHeader();
+    /// A change refused because the document changed or went away meanwhile.
+    void refused(const StaleRowError &e);
 
     int Intermalworkid = 0;
     DataSet Query;         // the lines

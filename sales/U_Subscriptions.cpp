@@ -21,8 +21,12 @@
 namespace {
 
 // Left joins: an agreement stays listed when its customer or its dates row
-// is missing. The line sums come from a subquery so that they do not
-// depend on the joins.
+// is missing. One row per agreement: of several dates rows (two workstations
+// recording a notice at once could make a second) the newest is shown. The
+// line sums come from a subquery so that they do not depend on the joins.
+// The agreements are found through the kind's index, where only their keys
+// and dates are read, and each is then read by its key: asked for the kind
+// alone, the server reckons a kind to be half the table and reads it whole.
 const char *const kListSql =
     "select temp_kvittanir.stada as stada, temp_kvittanir.id as id, temp_kvittanir.customer,"
     " temp_kvittanir.annad as description, customers.name, temp_kvittanir.date, temp_kvittanir.salesperson,"
@@ -30,11 +34,13 @@ const char *const kListSql =
     " (select sum(magn) from temp_kvittanir_items where temp_kvittanir_items.kvitt_name = temp_kvittanir.id) as magn,"
     " (select sum(samtals) from temp_kvittanir_items where temp_kvittanir_items.kvitt_name = temp_kvittanir.id) as total,"
     " trim(customers.discount) as discount"
-    " from temp_kvittanir"
-    " left join temp_kvittanir_options on temp_kvittanir.id = temp_kvittanir_options.kvitt_name"
+    " from temp_kvittanir agreement"
+    " join temp_kvittanir on temp_kvittanir.id = agreement.id"
+    " left join temp_kvittanir_options on temp_kvittanir_options.id ="
+    " (select max(o.id) from temp_kvittanir_options o where o.kvitt_name = temp_kvittanir.id)"
     " left join customers on temp_kvittanir.customer = customers.id"
-    " where temp_kvittanir.tegund = 'P'"
-    " order by temp_kvittanir.date desc";
+    " where agreement.tegund = 'P'"
+    " order by agreement.date desc";
 
 const char *const kEndSql = "update temp_kvittanir set stada = :stada where id = :id";
 
@@ -133,8 +139,8 @@ void TF_Subscriptions::FormShow()
 
 void TF_Subscriptions::initGridtimeregisterfastworktextGrid()
 {
+    // Not run first: a list of many rows is streamed straight into the store.
     SqlQuery q(*Form2->LocalDBConnection, Subscriptions::listSql());
-    q.exec();
     RowStore rows;
     q.fetchAll(rows);
 

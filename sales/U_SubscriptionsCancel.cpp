@@ -24,9 +24,17 @@ QDate endDateFor(const QDate &notice)
     return FirstDateOfNextMonth(notice).addMonths(3);
 }
 
-void SaveWork(DbConnection &connection, int workid, const QDate &notice, const QDate &end)
+bool SaveWork(DbConnection &connection, int workid, const QDate &notice, const QDate &end)
 {
-    SqlQuery existing(connection, QStringLiteral("select * from temp_kvittanir_options where kvitt_name = :id"));
+    // Whoever records a notice of this agreement holds it until done: a
+    // second writer waits here and then finds the dates row the first made.
+    DbTransaction transaction(connection);
+    SqlQuery agreement(connection, QStringLiteral("select id from temp_kvittanir where id = :id for update"));
+    agreement.bind(QStringLiteral("id"), workid).exec();
+    if (!agreement.next())
+        return false;
+    SqlQuery existing(connection,
+                      QStringLiteral("select id from temp_kvittanir_options where kvitt_name = :id limit 1 for update"));
     existing.bind(QStringLiteral("id"), workid).exec();
     if (!existing.next()) {
         SqlQuery insert(connection, QStringLiteral("insert into temp_kvittanir_options values (null, :id, :date1, :date2)"));
@@ -38,6 +46,8 @@ void SaveWork(DbConnection &connection, int workid, const QDate &notice, const Q
     SqlQuery update(connection, QStringLiteral("update temp_kvittanir_options set optionDate1 = :date1 , optionDate2 = "
                                                ":date2 where kvitt_name = :id"));
     update.bind(QStringLiteral("date1"), notice).bind(QStringLiteral("date2"), end).bind(QStringLiteral("id"), workid).exec();
+    transaction.commit();
+    return true;
 }
 
 } // namespace Subscriptions
@@ -109,7 +119,13 @@ void TF_SubscriptionsCancel::AddTextToEmail()
 
 void TF_SubscriptionsCancel::cxButton1Click()
 {
-    Subscriptions::SaveWork(*Form2->LocalDBConnection, Intermalworkid, deDateFrom->date(), cxToDateEdit->date());
+    if (!Subscriptions::SaveWork(*Form2->LocalDBConnection, Intermalworkid, deDateFrom->date(), cxToDateEdit->date())) {
+        const QString who = cxCustomerName->text();
+        Dialogs::error(QStringLiteral("Samningur nr. %1%2 er ekki lengur til; honum hefur verið eytt. Ekkert var skráð.")
+                           .arg(Intermalworkid)
+                           .arg(who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        return;
+    }
     Dialogs::information(QStringLiteral("Samningur afskráður"));
     accept();
 }

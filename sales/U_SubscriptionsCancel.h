@@ -21,9 +21,11 @@ QDate FirstDateOfNextMonth(const QDate &date);
 /// The end date of a notice given on `notice`: three months after the
 /// first day of the next month.
 QDate endDateFor(const QDate &notice);
-/// Stores the notice and end dates of agreement `workid` in its one dates
-/// row, adding the row when there is none.
-void SaveWork(DbConnection &connection, int workid, const QDate &notice, const QDate &end);
+/// Stores the notice and end dates of agreement `workid` in its dates row,
+/// adding the row when there is none. The agreement is locked while it is
+/// done, so two workstations recording a notice at once make one row, not
+/// two. False, writing nothing, when the agreement is not there any more.
+bool SaveWork(DbConnection &connection, int workid, const QDate &notice, const QDate &end);
 
 } // namespace Subscriptions
 

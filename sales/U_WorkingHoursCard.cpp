@@ -19,7 +19,8 @@ const char *const kReadSql =
     "select solumenn.fullnafn, timaskraning.id, timaskraning.timi_in, timaskraning.timi_ut, timaskraning.ath"
     " from solumenn inner join timaskraning on solumenn.name = timaskraning.salesperson"
     " where timaskraning.id = :id";
-const char *const kWriteSql = "update timaskraning set timi_in = :timi_in, timi_ut = :timi_ut, ath = :ath where id = :id";
+// What the card shows of each column, for the message when someone else changed it.
+const std::pair<const char *, const char *> kCaptions[] = {{"timi_in", "Frá"}, {"timi_ut", "Til"}, {"ath", "Athugasemd"}};
 
 // `ath` holds at most this many characters.
 constexpr int kCommentLength = 255;
@@ -74,6 +75,19 @@ void TF_WorkingHoursCard::GetTimeSheet(int id)
     }
     mComments->setPlainText(found ? q.asString(QStringLiteral("ath")) : QString());
     cxButton1->setEnabled(found);
+    m_read = LoadedRow(QStringLiteral("timaskraning"), {{QStringLiteral("id"), id}});
+    if (found)
+        for (const auto &c : kCaptions)
+            m_read.remember(QLatin1String(c.first), q.value(QLatin1String(c.first)));
+    m_readName = cxLabelName->text();
+    m_readIn = in;
+}
+
+QString TF_WorkingHoursCard::recordName() const
+{
+    return QStringLiteral("%1, %2 (nr. %3)")
+        .arg(m_readName, m_readIn.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+        .arg(GlobalID);
 }
 
 void TF_WorkingHoursCard::cxButton1Click()
@@ -89,12 +103,31 @@ void TF_WorkingHoursCard::cxButton1Click()
         Dialogs::warning(QStringLiteral("Athugasemd má mest vera %1 stafir.").arg(kCommentLength));
         return;
     }
-    SqlQuery q(*Form2->LocalDBConnection, QLatin1String(kWriteSql));
-    q.bind(QStringLiteral("timi_in"), in);
-    q.bind(QStringLiteral("timi_ut"), out.isValid() ? QVariant(out) : QVariant());
-    q.bind(QStringLiteral("ath"), comment);
-    q.bind(QStringLiteral("id"), GlobalID);
-    q.exec();
+    LoadedRow::Result r;
+    try {
+        r = m_read.save(*Form2->LocalDBConnection, {{QStringLiteral("timi_in"), in},
+                                                    {QStringLiteral("timi_ut"), out.isValid() ? QVariant(out) : QVariant()},
+                                                    {QStringLiteral("ath"), comment}});
+    } catch (const DbError &e) {
+        Dialogs::error(e.message());
+        return;
+    }
+    if (r.outcome == LoadedRow::Outcome::Gone) {
+        Dialogs::error(QStringLiteral("Tímaskráningin er ekki lengur til: %1. Henni hefur verið eytt; ekkert var vistað.")
+                           .arg(recordName()));
+        return;
+    }
+    if (r.outcome == LoadedRow::Outcome::Conflict) {
+        QStringList changed;
+        for (const QString &column : r.conflicting)
+            for (const auto &c : kCaptions)
+                if (column.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0)
+                    changed << QString::fromUtf8(c.second);
+        Dialogs::error(QStringLiteral("Tímaskráningin hefur breyst síðan spjaldið var opnað: %1 (breytt: %2). Ekkert var "
+                                      "vistað. Opnaðu hana aftur og gerðu breytinguna á ný; hún stendur enn á spjaldinu.")
+                           .arg(recordName(), changed.join(QStringLiteral(", "))));
+        return;
+    }
     accept();
 }
 

@@ -2,8 +2,13 @@
 // "Breyta tímaskráningu": the card of one clock-in record, where the office
 // corrects a clock-in, a clock-out (empty while the employee is still at
 // work) or the comment. One instance serves the whole run
-// (F_WorkingHoursCard()), shown modally.
+// (F_WorkingHoursCard()), shown modally. "Breyta" writes only what was
+// changed on the card, and refuses when someone else changed it or deleted
+// the record after the card read it.
 
+#include "platform/LoadedRow.h"
+
+#include <QDateTime>
 #include <QDialog>
 
 class QDateEdit;
@@ -39,11 +44,21 @@ public:
     bool clockOutEmpty() const;
 
 public slots:
-    /// Writes the clock-in, clock-out and comment back to the record and
-    /// closes; a clock-out before the clock-in or an over-long comment is
-    /// refused with a message and nothing is written.
+    /// Writes the changed clock-in, clock-out and comment back to the record
+    /// and closes; a clock-out before the clock-in, an over-long comment, a
+    /// value changed by someone else since the card read it, or a record
+    /// deleted meanwhile is refused with a message, nothing is written and
+    /// the card stays open with what was typed.
     void cxButton1Click();
     void cxButton2Click();
+
+private:
+    /// Names the record for the user: employee and clock-in as read.
+    QString recordName() const;
+
+    LoadedRow m_read;
+    QString m_readName;
+    QDateTime m_readIn;
 };
 
 /// The run's record card, made at its first use.

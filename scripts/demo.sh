@@ -23,7 +23,14 @@ PROGRAM=${ZZ_DEMO_PROGRAM:-$BUILD/bin/ZuziduZovozi}
 
 RUN=$(mktemp -d /tmp/zzdemo.XXXXXX)
 # The server's values live in $RUN/db, where db-start.sh put them.
-trap '"$ROOT/scripts/db-stop.sh" "$RUN/db"; rm -rf "$RUN"' EXIT
+stop_demo() {
+  if [ -n "${WEBSTORE_PID:-}" ]; then
+    kill "$WEBSTORE_PID" 2>/dev/null || true
+  fi
+  "$ROOT/scripts/db-stop.sh" "$RUN/db"
+  rm -rf "$RUN"
+}
+trap stop_demo EXIT
 ./scripts/db-start.sh "$RUN/db"
 . "$RUN/db/env"
 COMPANY=6502871239
@@ -69,6 +76,25 @@ $SQL -e "REPLACE INTO system.company (id, name, kennitala, heimilli, Postnr, vsk
          INSERT INTO demo_portal.salesprice (itemId, salesCode, unitPrice)
            SELECT itemId, '', unitPrice FROM m$COMPANY.salesprice WHERE salesCode = 'SMASALA';"
 
+# The web store's stand-in (tests/support/fakestore/fakestore.py) on a free
+# port of 127.0.0.1, holding the demo's web items, their variations, the
+# attributes and their terms (db/demo/webstore/store.json, the same ids as the
+# demo's mirror tables). It checks every request's OAuth 1.0a signature as a
+# store does, keeps what the program publishes until the demo ends, and stops
+# with this script (its input closes).
+STORE_KEY=ck_hekla_demo
+STORE_SECRET=cs_hekla_demo
+coproc WEBSTORE {
+  FAKESTORE_KEY=$STORE_KEY FAKESTORE_SECRET=$STORE_SECRET exec /usr/bin/python3 \
+    tests/support/fakestore/fakestore.py --strict --idle 0 --seed db/demo/webstore/store.json
+}
+if ! read -r -t 30 STORE_HELLO <&"${WEBSTORE[0]}"; then
+  echo "The demo's web store did not start (python3 and python3-oauthlib are needed)." >&2
+  exit 1
+fi
+STORE_BASE=$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["base"])' "$STORE_HELLO")
+echo "Web store stand-in: $STORE_BASE"
+
 # The program folder of the demo: settings file, server list and menu.
 HOME_DIR=${ZZ_DEMO_HOME:-$ROOT/demo-run}
 mkdir -p "$HOME_DIR"
@@ -90,6 +116,8 @@ rm -f "$HOME_DIR/demo.ini" "$HOME_DIR/servers.xml"
   printf '[LocalServerConnection]\r\nConnectionName=Verslunin Hekla\r\nServername=127.0.0.1\r\n'
   printf 'Portnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=m%s\r\n' "$DB_PORT" "$DB_USER" "$(stored "$DB_PASSWORD")" "$COMPANY"
   printf '[ScreenItemsList]\r\nLimitDataRows=1000\r\n'
+  printf '[Webstore]\r\nauthtype=1\r\nApiPath=%s\r\nApiConsumerKey=%s\r\nApiConsumerSecret=%s\r\n' \
+    "$STORE_BASE" "$STORE_KEY" "$STORE_SECRET"
   for section in PortalServerConnection AccessCardServerConnection; do
     db=demo_portal; [ $section = AccessCardServerConnection ] && db=demo_accesscard
     printf '[%s]\r\nServername=127.0.0.1\r\nPortnumber=%s\r\nUsername=%s\r\nPassword=%s\r\nDatabase=%s\r\n' \

@@ -4,6 +4,7 @@
 set -euo pipefail
 PKGS=(cmake g++ ninja-build make
   qt6-base-dev libqt6opengl6-dev libqt6sql6-mysql qt6-charts-dev qt6-networkauth-dev qt6-tools-dev
+  qt6-l10n-tools  # lrelease: the Icelandic texts of Qt's dialogs are compiled at build time
   libxlsxwriter-dev libmariadb-dev libssl-dev openssl
   mariadb-server-core mariadb-client-core
   xvfb xauth poppler-utils unzip fonts-liberation2
@@ -14,14 +15,11 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# The fake web store's independent OAuth signer runs on Node.js and comes from
-# npm (scripts/fakestore-oracle.sh); a Node.js that is there already will do.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  missing+=(nodejs npm)
-fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ! $SUDO apt-get update -q || ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  echo "install-deps.sh: could not install ${missing[*]} from the Debian package mirror; check the network and the apt sources, then run it again." >&2
+  exit 1
+fi

@@ -18,7 +18,7 @@ if [ "${ZZ_SANITIZE:-0}" = 1 ]; then
   EXTRA=(-DZZ_SANITIZE=ON -DZZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 else
   BUILD=${ZZ_BUILD_DIR:-build}
-  EXTRA=(-DZZ_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
+  EXTRA=(-DZZ_SANITIZE=OFF -DZZ_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
 fi
 cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
 cmake --build "$BUILD" -j "$JOBS"

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -64,10 +65,16 @@ QByteArray base64Lines(const QByteArray &data)
     return out;
 }
 
-void requireOneLine(const QString &value, const char *what)
+void requireOneLine(const QString &value, const QString &refusal)
 {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        throw std::runtime_error(std::string(what) + " may not hold a line break");
+        throw std::runtime_error(refusal.toStdString());
+}
+
+int &defaultTimeoutMs()
+{
+    static int ms = 10000;
+    return ms;
 }
 
 // A file name parameter: quoted when it is plain ASCII, else in the RFC 2231
@@ -113,6 +120,7 @@ TGmail::TGmail(const QString &GAppkey, const QString &GAppSecret, QObject *paren
     : QObject(parent)
     , m_key(GAppkey)
     , m_secret(GAppSecret)
+    , m_timeoutMs(defaultTimeoutMs())
 {
     if (Form2 && Form2->Settings && Form2->Settings->iniFile)
         m_endpoints = Endpoints::fromSettings(*Form2->Settings->iniFile);
@@ -127,24 +135,45 @@ void TGmail::setBrowserOpener(std::function<void(const QUrl &)> opener)
     browserOpener() = std::move(opener);
 }
 
+void TGmail::setDefaultTimeout(int milliseconds)
+{
+    defaultTimeoutMs() = milliseconds;
+}
+
+int TGmail::defaultTimeout()
+{
+    return defaultTimeoutMs();
+}
+
 // ---- requests -------------------------------------------------------------
 
 TGmail::Reply TGmail::run(QNetworkRequest request, const QByteArray &verb, const QByteArray &body)
 {
     request.setTransferTimeout(m_timeoutMs);
     QNetworkReply *reply = m_network.sendCustomRequest(request, verb, body);
+    // The window takes no input meanwhile; the cursor says why.
+    const bool cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (cursor)
+        QGuiApplication::restoreOverrideCursor();
 
     Reply r;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
         r.body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError && r.status == 0)
+    if (reply->error() != QNetworkReply::NoError && r.status == 0) {
+        const QString host = request.url().host();
         r.error = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError
-                      ? QStringLiteral("%1 svaraði ekki.").arg(request.url().host())
-                      : reply->errorString();
+                      ? QStringLiteral("Google svaraði ekki (%1, beðið í %2 sek.). Athugaðu nettenginguna og reyndu aftur síðar.")
+                            .arg(host)
+                            .arg((m_timeoutMs + 999) / 1000)
+                      : QStringLiteral("Ekki náðist samband við Google (%1: %2). Athugaðu nettenginguna og reyndu aftur síðar.")
+                            .arg(host, reply->errorString());
+    }
     reply->deleteLater();
     return r;
 }
@@ -182,6 +211,7 @@ bool TGmail::testTokens()
     const Reply r = run(request, "GET");
     if (r.status == 200)
         return true;
+    m_unreachable = r.status == 0;
     m_lastError = r.status ? QStringLiteral("Gmail hafnaði aðganginum (HTTP %1).").arg(r.status) : r.error;
     return false;
 }
@@ -190,6 +220,7 @@ bool TGmail::takeTokens(const Reply &reply)
 {
     const QJsonObject json = QJsonDocument::fromJson(reply.body).object();
     if (reply.status != 200 || json.value(QStringLiteral("access_token")).toString().isEmpty()) {
+        m_unreachable = reply.status == 0;
         if (reply.status == 0)
             m_lastError = reply.error;
         else {
@@ -237,16 +268,23 @@ void TGmail::Connect()
     if (m_key.isEmpty())
         return;
     m_lastError.clear();
+    m_unreachable = false;
     loadTokens();
     if (testTokens()) {
         Connected = true;
         return;
     }
+    // A Google that does not answer is not asked again, nor is the browser
+    // sent to its sign-in: lastError() says it did not answer.
+    if (m_unreachable)
+        return;
     if (refreshTokens() && testTokens()) {
         Connected = true;
         m_lastError.clear();
         return;
     }
+    if (m_unreachable)
+        return;
     startAuthorization();
 }
 
@@ -376,8 +414,10 @@ QByteArray TGmail::encodeHeader(const QString &value)
 QByteArray TGmail::buildMessage(const QString &to, const QString &subject, bool isBodyHTML, const QString &body,
                                 const QStringList &attachments)
 {
-    requireOneLine(to, "The recipient");
-    requireOneLine(subject, "The subject");
+    requireOneLine(to, QStringLiteral("Netfang viðtakanda má ekki vera á fleiri en einni línu: "
+                                      "fjarlægðu línuskilin úr því."));
+    requireOneLine(subject, QStringLiteral("Efni bréfsins má ekki vera á fleiri en einni línu: "
+                                           "fjarlægðu línuskilin úr því."));
 
     QByteArray head;
     head += "To: " + to.trimmed().toUtf8() + "\r\n";

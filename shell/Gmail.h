@@ -14,7 +14,9 @@
 // browser back to http://127.0.0.1:8888/, where this object listens (only on
 // the loopback address) while it lives, trades the code for tokens, stores
 // them and emits authorized() (or authorizationFailed()). A caller that wants
-// the sign-in to finish keeps the object until then.
+// the sign-in to finish keeps the object until then. When Google does not
+// answer, Connect stops after that one wait (10 s), opens no browser, and
+// lastError() says that Google did not answer.
 //
 // Google's addresses are settings of the [Gmail] section of the settings
 // file (AuthorizationUrl, TokenUrl, ApiUrl), defaulting to Google's own, so a
@@ -83,6 +85,9 @@ public:
     Endpoints endpoints() const { return m_endpoints; }
     /// How long one request may take before it counts as unanswered.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    /// The time-out of senders made from now on (10 s; tests shorten it).
+    static void setDefaultTimeout(int milliseconds);
+    static int defaultTimeout();
 
     /// Opens a URL in the browser (the desktop's browser by default). Tests
     /// replace it with a call of the return address; an empty function
@@ -121,12 +126,13 @@ private:
     QString m_key;
     QString m_secret;
     Endpoints m_endpoints;
-    int m_timeoutMs = 30000;
+    int m_timeoutMs;
     QNetworkAccessManager m_network;
     QString m_accessToken;
     QString m_refreshToken;
     bool m_tokensLoaded = false;
     QString m_lastError;
+    bool m_unreachable = false; // the last request got no answer
     bool m_authorizing = false;
     QString m_state;
     QString m_verifier;

@@ -8,6 +8,11 @@ QHash<QString, ScreenRegistry::Factory> &table()
     static QHash<QString, ScreenRegistry::Factory> t;
     return t;
 }
+ScreenRegistry::WebStoreCheck &webStore()
+{
+    static ScreenRegistry::WebStoreCheck check;
+    return check;
+}
 } // namespace
 
 namespace ScreenRegistry {
@@ -22,5 +27,8 @@ QWidget *create(const QString &formClass)
 }
 
 QStringList formClasses() { return table().keys(); }
+
+void setWebStoreCheck(WebStoreCheck check) { webStore() = std::move(check); }
+WebStoreCheck webStoreCheck() { return webStore(); }
 
 } // namespace ScreenRegistry

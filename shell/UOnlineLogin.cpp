@@ -227,8 +227,16 @@ bool TFOnlineLogin::Login()
         return false;
     Form2->dxRibbonStatusBar1->setPanelText(2, fullName + QStringLiteral(" - ") + tenantName);
     LoginOK = true;
+    // The dialog lives on, hidden; the next one at the desk types it again.
+    cxTextEdit2->clear();
     Form2->showMaximized();
     return true;
+}
+
+void TFOnlineLogin::signOut()
+{
+    LoginOK = false;
+    cxTextEdit2->clear();
 }
 
 void TFOnlineLogin::cxButton1Click()

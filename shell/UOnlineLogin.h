@@ -22,6 +22,9 @@ public:
 
     /// The sign-in; true when it succeeded and the dialog may close.
     bool Login();
+    /// Back to "not signed in" (sign-out): the password is forgotten, the
+    /// user name kept.
+    void signOut();
     /// The "FileVersion" text of a program file; empty when it has none.
     static QString GetFileVersion(const QString &fileName);
     /// Writes a tenant text the way the peers read it: the ANSI code page,

@@ -8,6 +8,20 @@
 #include "shell/Unit2.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// The scripts are published in the cloud database for the version that the
+// cloud sign-in reports; local mode has neither.
+// Two lines: the log does not wrap.
+const char *const kCloudOnly = "Uppfærsluskriftur eru aðeins í boði í skýjaham.\n"
+                               "Ræstu forritið án stillingaskrár og skráðu þig inn í skýið til að sækja þær og keyra.";
+
+bool localMode()
+{
+    return Form2 && Form2->localMode();
+}
+} // namespace
 
 TFUpdateScripts::TFUpdateScripts(QWidget *parent)
     : QWidget(parent)
@@ -28,6 +42,12 @@ void TFUpdateScripts::showEvent(QShowEvent *event)
 
 void TFUpdateScripts::FormShow()
 {
+    if (localMode()) {
+        log(QString::fromUtf8(kCloudOnly));
+        for (const char *button : {"cxButton1", "cxButton2"})
+            FormLoader::child<QPushButton>(this, button)->setEnabled(false);
+        return;
+    }
     try {
         const InstallConfig config = InstallConfig::read();
         MyConnection1->params = {config.cloudServer, config.cloudPort, config.cloudUsername, config.cloudPassword,
@@ -45,6 +65,10 @@ void TFUpdateScripts::log(const QString &line)
 
 void TFUpdateScripts::checkVersions(bool commit)
 {
+    if (localMode()) {
+        log(QString::fromUtf8(kCloudOnly));
+        return;
+    }
     const QString version = Form2 ? Form2->SoftwareVersion : QString();
     log(QStringLiteral("You have version : ") + version);
     log(QStringLiteral("   "));

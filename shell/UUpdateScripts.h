@@ -3,7 +3,8 @@
 // version and every earlier one, the published database scripts and whether
 // the company database needs each ("Check Versions"), and runs the needed
 // ones ("Commit Changes"), writing its log on screen. The log is never
-// cleared; each press adds to it.
+// cleared; each press adds to it. In local mode it says that it needs cloud
+// mode and reaches for nothing.
 
 #include <QWidget>
 

@@ -41,7 +41,9 @@ void TFUpdateSoftware::setInformationFileAddress()
     m_updateUrl = config.updateUrl;
     WebUpdate1->LogFolder = config.updateLogFolder;
     if (m_updateUrl.isEmpty())
-        throw UpdateError(QStringLiteral("No update server is configured for this installation"));
+        throw UpdateError(QStringLiteral("Enginn uppfærsluþjónn er skráður fyrir þessa uppsetningu, svo ekki er "
+                                         "hægt að leita að uppfærslu. Biddu þjónustuaðila KestarPOS að skrá hann "
+                                         "([Update] URL í installation.ini)."));
     QString base = m_updateUrl;
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');

@@ -8,16 +8,17 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QShowEvent>
 #include <QTcpSocket>
 #include <QThreadPool>
@@ -25,9 +26,11 @@
 #include <atomic>
 #include <stdexcept>
 
+// What the dialog and its background task share. The task never touches the
+// dialog: it posts each update to the main thread, where `dialog` is read.
 struct TF_KestarHelp::State {
     std::atomic<bool> cancelled{false};
-    QSemaphore done; // released when the task has ended
+    QPointer<TF_KestarHelp> dialog; // main thread only
 };
 
 namespace {
@@ -100,9 +103,14 @@ QStringList findMysqlServers(const QStringList &addresses, const DiagnosticsConf
                 answered[i] = isServer;
                 socket->abort();
                 --running;
-                launch();
-                if (running == 0)
-                    loop.quit();
+                // Not from here: a refusal can come inside connectToHost, and
+                // starting the next one there would nest once per address.
+                QMetaObject::invokeMethod(
+                    &loop, [&launch] {
+                        if (launch)
+                            launch();
+                    },
+                    Qt::QueuedConnection);
             };
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, finish] {
                 if (socket->bytesAvailable() >= 5)
@@ -152,22 +160,41 @@ QStringList findMysqlServers(const QStringList &addresses, const DiagnosticsConf
 DiagnosticsConfig DiagnosticsConfig::fromSettings(const IniFile &s)
 {
     DiagnosticsConfig c;
+    // A limit may be lowered, never raised above its default.
+    const auto limit = [&s](const char *key, int &value) {
+        value = qBound(0, s.readInteger(kSection, QLatin1String(key), value), value);
+    };
+    const auto port = [&s](const char *key, int &value) {
+        const int read = s.readInteger(kSection, QLatin1String(key), value);
+        if (read >= 1 && read <= 65535)
+            value = read;
+    };
     c.internetHost = s.readString(kSection, QStringLiteral("InternetHost"), c.internetHost);
-    c.internetPort = s.readInteger(kSection, QStringLiteral("InternetPort"), c.internetPort);
-    c.internetTimeoutMs = s.readInteger(kSection, QStringLiteral("InternetTimeout"), c.internetTimeoutMs);
-    c.pingProgram = s.readString(kSection, QStringLiteral("PingProgram"), c.pingProgram);
-    c.pingTimeoutMs = s.readInteger(kSection, QStringLiteral("PingTimeout"), c.pingTimeoutMs);
-    const QString folders = s.readString(kSection, QStringLiteral("TeamViewerFolders"), QString());
-    if (!folders.isEmpty())
-        c.teamViewerFolders = folders.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    c.teamViewerProgram = s.readString(kSection, QStringLiteral("TeamViewerProgram"), c.teamViewerProgram);
+    port("InternetPort", c.internetPort);
+    limit("InternetTimeout", c.internetTimeoutMs);
+    limit("PingTimeout", c.pingTimeoutMs);
     c.lanRange = s.readString(kSection, QStringLiteral("LanRange"), c.lanRange);
-    c.lanPort = s.readInteger(kSection, QStringLiteral("LanPort"), c.lanPort);
-    c.lanMaxAddresses = s.readInteger(kSection, QStringLiteral("LanMaxAddresses"), c.lanMaxAddresses);
-    c.lanParallel = s.readInteger(kSection, QStringLiteral("LanParallel"), c.lanParallel);
-    c.lanTimeoutMs = s.readInteger(kSection, QStringLiteral("LanTimeout"), c.lanTimeoutMs);
-    c.lanTimeLimitMs = s.readInteger(kSection, QStringLiteral("LanTimeLimit"), c.lanTimeLimitMs);
+    port("LanPort", c.lanPort);
+    limit("LanMaxAddresses", c.lanMaxAddresses);
+    limit("LanParallel", c.lanParallel);
+    limit("LanTimeout", c.lanTimeoutMs);
+    limit("LanTimeLimit", c.lanTimeLimitMs);
     return c;
+}
+
+DiagnosticsPrograms DiagnosticsPrograms::installed()
+{
+    DiagnosticsPrograms p;
+    for (const char *folder : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+        const QFileInfo ping(QDir(QLatin1String(folder)).filePath(QStringLiteral("ping")));
+        if (ping.isFile() && ping.isExecutable()) {
+            p.ping = ping.absoluteFilePath();
+            break;
+        }
+    }
+    p.teamViewerLocations = {QStringLiteral("/opt/teamviewer/tv_bin/script/teamviewer"),
+                             QStringLiteral("/opt/teamviewer/teamviewer"), QStringLiteral("/usr/bin/teamviewer")};
+    return p;
 }
 
 QStringList diagnosticsAddresses(const QString &range, int maxAddresses)
@@ -237,10 +264,9 @@ TF_KestarHelp::TF_KestarHelp(QWidget *parent)
 
 TF_KestarHelp::~TF_KestarHelp()
 {
-    if (m_lastState) {
+    // The task sees this soon and ends by itself; nothing waits for it here.
+    if (m_lastState)
         m_lastState->cancelled = true;
-        m_lastState->done.acquire();
-    }
 }
 
 void TF_KestarHelp::showEvent(QShowEvent *event)
@@ -251,80 +277,84 @@ void TF_KestarHelp::showEvent(QShowEvent *event)
     ActivityIndicator1->setRange(0, 0); // runs while the checks do
 
     auto state = std::make_shared<State>();
+    state->dialog = this;
     m_state = m_lastState = state;
     const DiagnosticsConfig c = config;
+    const DiagnosticsPrograms p = programs;
     const QString server = databaseServer;
-    // Each update goes to the main thread, in order; after the dialog closed
-    // it is dropped.
-    const auto post = [this, state](std::function<void()> update) {
+    // Each update goes to the main thread, in order; once the dialog has
+    // closed or gone it is dropped there, and the task stops sending more.
+    const auto post = [state](std::function<void(TF_KestarHelp &)> update) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (state->cancelled || !app)
+            return;
         QMetaObject::invokeMethod(
-            this, [state, update = std::move(update)] {
-                if (!state->cancelled)
-                    update();
+            app, [state, update = std::move(update)] {
+                if (!state->cancelled && state->dialog)
+                    update(*state->dialog);
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([this, state, c, server, post] {
+    QThreadPool::globalInstance()->start([state, c, p, server, post] {
         try {
-            post([this] { lbInformation->setText(QStringLiteral("Checking internet connection...")); });
+            post([](TF_KestarHelp &d) { d.lbInformation->setText(QStringLiteral("Checking internet connection...")); });
             const bool internet = CheckInternet(c);
-            post([this, internet] {
+            post([internet](TF_KestarHelp &d) {
                 if (internet) {
-                    cbCheckInternet->setChecked(true);
-                    cbCheckInternet->setText(QStringLiteral("Internet - OK"));
-                    cbCheckInternet->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+                    d.cbCheckInternet->setChecked(true);
+                    d.cbCheckInternet->setText(QStringLiteral("Internet - OK"));
+                    d.cbCheckInternet->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
                 } else {
-                    cbCheckInternet->setChecked(false);
-                    cbCheckInternet->setText(cbCheckInternet->text() + QStringLiteral(" - Failed"));
+                    d.cbCheckInternet->setChecked(false);
+                    d.cbCheckInternet->setText(d.cbCheckInternet->text() + QStringLiteral(" - Failed"));
                 }
             });
 
             if (!state->cancelled) {
-                post([this] { lbInformation->setText(QStringLiteral("Checking local connection...")); });
-                const bool ping = IPExists(c, server);
-                post([this, ping, server] {
+                post([](TF_KestarHelp &d) { d.lbInformation->setText(QStringLiteral("Checking local connection...")); });
+                const bool ping = IPExists(p.ping, c.pingTimeoutMs, server, &state->cancelled);
+                post([ping, server](TF_KestarHelp &d) {
                     if (ping) {
-                        cbPing->setChecked(true);
-                        markOk(cbPing, QStringLiteral(" - ") + server + QStringLiteral(" - OK"));
+                        d.cbPing->setChecked(true);
+                        d.markOk(d.cbPing, QStringLiteral(" - ") + server + QStringLiteral(" - OK"));
                     } else {
-                        cbPing->setChecked(false);
-                        cbPing->setText(cbPing->text() + QStringLiteral(" - ") + server + QStringLiteral(" - FAILED"));
+                        d.cbPing->setChecked(false);
+                        d.cbPing->setText(d.cbPing->text() + QStringLiteral(" - ") + server + QStringLiteral(" - FAILED"));
                     }
                 });
             }
 
             if (!state->cancelled) {
-                post([this] { lbInformation->setText(QStringLiteral("Searching for Teamviewer...")); });
-                if (!TeamviewerInstalled(c).isEmpty())
-                    post([this] {
-                        cbTeamviewer->setChecked(true);
-                        cbTeamviewer->setText(cbTeamviewer->text() + QStringLiteral(" - OK"));
-                        SpeedButton1->show();
+                post([](TF_KestarHelp &d) { d.lbInformation->setText(QStringLiteral("Searching for Teamviewer...")); });
+                if (!TeamviewerInstalled(p).isEmpty())
+                    post([](TF_KestarHelp &d) {
+                        d.cbTeamviewer->setChecked(true);
+                        d.cbTeamviewer->setText(d.cbTeamviewer->text() + QStringLiteral(" - OK"));
+                        d.SpeedButton1->show();
                     });
             }
 
             if (!state->cancelled) {
-                post([this] { lbInformation->setText(QStringLiteral("Searching for DB...")); });
+                post([](TF_KestarHelp &d) { d.lbInformation->setText(QStringLiteral("Searching for DB...")); });
                 try {
                     const QString range = c.lanRange.trimmed().isEmpty() ? localNetworks() : c.lanRange;
                     const QStringList found = findMysqlServers(diagnosticsAddresses(range, c.lanMaxAddresses), c, state->cancelled);
-                    post([this, found] {
-                        ListBox1->addItems(found);
-                        CheckBox1->setChecked(true);
+                    post([found](TF_KestarHelp &d) {
+                        d.ListBox1->addItems(found);
+                        d.CheckBox1->setChecked(true);
                     });
                 } catch (const std::exception &e) {
                     const QString text = QString::fromUtf8(e.what());
-                    post([this, text] {
-                        CheckBox1->setChecked(false);
-                        ListBox1->addItem(text);
+                    post([text](TF_KestarHelp &d) {
+                        d.CheckBox1->setChecked(false);
+                        d.ListBox1->addItem(text);
                     });
                 }
             }
         } catch (...) {
             // An error that escaped a check ends the checks; the completion still runs.
         }
-        post([this] { CheckConnectionsFinished(); });
-        state->done.release();
+        post([](TF_KestarHelp &d) { d.CheckConnectionsFinished(); });
     });
 }
 
@@ -351,19 +381,27 @@ bool TF_KestarHelp::CheckInternet(const DiagnosticsConfig &config)
     return open;
 }
 
-bool TF_KestarHelp::IPExists(const DiagnosticsConfig &config, const QString &host)
+bool TF_KestarHelp::IPExists(const QString &pingProgram, int timeoutMs, const QString &host,
+                             const std::atomic<bool> *cancelled)
 {
     // A name starting with "-" would be read by the program as an option.
     const QString name = host.trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
+    if (pingProgram.isEmpty() || name.isEmpty() || name.startsWith(QLatin1Char('-')))
         return false;
     QProcess ping;
-    const int waitSeconds = qMax(1, (config.pingTimeoutMs + 999) / 1000);
-    ping.start(config.pingProgram, {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                    QString::number(waitSeconds), name});
-    if (!ping.waitForStarted(config.pingTimeoutMs))
+    const int waitSeconds = qMax(1, (timeoutMs + 999) / 1000);
+    ping.start(pingProgram, {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                             QString::number(waitSeconds), name});
+    if (!ping.waitForStarted(qMax(timeoutMs, 1000)))
         return false;
-    if (!ping.waitForFinished(config.pingTimeoutMs + 2000)) {
+    // In short steps, so a closed dialog stops the wait soon.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ping.waitForFinished(100) && ping.state() != QProcess::NotRunning) {
+        if ((cancelled && *cancelled) || waited.elapsed() >= timeoutMs + 2000)
+            break;
+    }
+    if (ping.state() != QProcess::NotRunning) {
         ping.kill();
         ping.waitForFinished(1000);
         return false;
@@ -371,10 +409,10 @@ bool TF_KestarHelp::IPExists(const DiagnosticsConfig &config, const QString &hos
     return ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
 }
 
-QString TF_KestarHelp::TeamviewerInstalled(const DiagnosticsConfig &config)
+QString TF_KestarHelp::TeamviewerInstalled(const DiagnosticsPrograms &programs)
 {
-    for (const QString &folder : config.teamViewerFolders) {
-        const QFileInfo program(QDir(folder).filePath(config.teamViewerProgram));
+    for (const QString &location : programs.teamViewerLocations) {
+        const QFileInfo program(location);
         if (program.isFile() && program.isExecutable())
             return program.absoluteFilePath();
     }
@@ -383,19 +421,23 @@ QString TF_KestarHelp::TeamviewerInstalled(const DiagnosticsConfig &config)
 
 void TF_KestarHelp::SpeedButton1Click()
 {
-    const QString program = TeamviewerInstalled(config);
+    const QString program = TeamviewerInstalled(programs);
     if (!program.isEmpty())
         QProcess::startDetached(program, {});
 }
 
+void TF_KestarHelp::done(int result)
+{
+    // However the dialog closes, the checks' later results are dropped.
+    if (m_lastState)
+        m_lastState->cancelled = true;
+    m_state.reset();
+    QDialog::done(result);
+}
+
 void TF_KestarHelp::btnCloseClick()
 {
-    if (m_lastState)
-        m_lastState->cancelled = true; // later results are dropped
-    if (NotCloseOnExit) {
-        reject();
-        return;
-    }
     reject();
-    QCoreApplication::quit();
+    if (!NotCloseOnExit)
+        QCoreApplication::quit();
 }

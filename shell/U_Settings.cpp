@@ -5,21 +5,18 @@
 #include "platform/FormLoader.h"
 #include "platform/IniFile.h"
 #include "shell/Gmail.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <QTimer>
 #include <optional>
 
 namespace {
@@ -386,8 +383,12 @@ void TF_Settings::btnGmailTestClick()
     delete AdvGMail1;
     AdvGMail1 = new TGmail(key, edGmailApiConsumerSecret->text(), this);
     AdvGMail1->Connect();
-    if (!AdvGMail1->Connected)
-        return; // the browser sign-in runs; the operator presses "Prufa" again after it
+    if (!AdvGMail1->Connected) {
+        // While the browser sign-in runs the operator presses "Prufa" again after it.
+        if (!AdvGMail1->isAuthorizing())
+            Dialogs::error(QStringLiteral("Ekki tókst að tengjast Gmail: ") + AdvGMail1->lastError());
+        return;
+    }
     if (AdvGMail1->SendMail(edEmail->text(), QStringLiteral("Test frá KestarPOS Cloud"), false,
                             QStringLiteral("Tölvupóstur sendur með KestarPOS Cloud")))
         Dialogs::information(QStringLiteral("Email was sent"));
@@ -407,35 +408,15 @@ void TF_Settings::btnSendClick()
         Dialogs::error(QStringLiteral("Ekki tókst að senda tölvupóst"));
 }
 
-// One product asked for with the typed key and secret: the store answers
-// 200 only when the address and the keys are right.
+// Through the web-store client, with the typed address, key and secret: the
+// same rules of authentication as every request to the store.
 void TF_Settings::btnWebstoreTestClick()
 {
     memWebstoreLog->clear();
-    QString base = edApiPath->text().trimmed();
-    const QUrl probe(base + (base.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-                     + QStringLiteral("products?per_page=1"));
-    if (base.isEmpty() || !probe.isValid() || (probe.scheme() != QLatin1String("http") && probe.scheme() != QLatin1String("https"))) {
-        memWebstoreLog->appendPlainText(QStringLiteral("ApiPath er ekki gild vefslóð"));
+    const ScreenRegistry::WebStoreCheck check = ScreenRegistry::webStoreCheck();
+    if (!check) {
+        memWebstoreLog->appendPlainText(QStringLiteral("Vefverslunin er ekki í þessari útgáfu."));
         return;
     }
-    QNetworkAccessManager network;
-    QNetworkRequest request(probe);
-    request.setTransferTimeout(15000);
-    const QByteArray credentials = (edApiConsumerKey->text() + QLatin1Char(':') + edApiConsumerSecret->text()).toUtf8();
-    request.setRawHeader("Authorization", "Basic " + credentials.toBase64());
-    QNetworkReply *reply = network.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status == 200)
-        memWebstoreLog->appendPlainText(QStringLiteral("Tenging tókst"));
-    else if (status != 0)
-        memWebstoreLog->appendPlainText(QStringLiteral("Tenging tókst ekki: HTTP %1 %2")
-                                            .arg(status)
-                                            .arg(QString::fromUtf8(reply->readAll().left(300))));
-    else
-        memWebstoreLog->appendPlainText(QStringLiteral("Tenging tókst ekki: ") + reply->errorString());
-    reply->deleteLater();
+    memWebstoreLog->appendPlainText(check(edApiPath->text(), edApiConsumerKey->text(), edApiConsumerSecret->text()));
 }

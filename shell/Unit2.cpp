@@ -10,6 +10,7 @@
 #include "platform/TabHost.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/U_InitConnection.h"
+#include "shell/UOnlineLogin.h"
 #include "shell/U_Login.h"
 #include "shell/U_Startup.h"
 #include "shell/u_PortalIniFile.h"
@@ -483,7 +484,7 @@ void TForm2::FormClose()
         }
         return false;
     };
-    for (const QString name : {QStringLiteral("/configOnline.ini"), QStringLiteral("/dbserverOnline.xml")}) {
+    for (const QString &name : {QStringLiteral("/configOnline.ini"), QStringLiteral("/dbserverOnline.xml")}) {
         const QString path = Program::folder() + name;
         if (!sameFile(path))
             QFile::remove(path);
@@ -495,8 +496,9 @@ void TForm2::LogoutClick()
     cxPageControl1->closeAllTabs();
     if (auto *login = static_cast<TF_Login *>(startupForm(QStringLiteral("TF_Login"))))
         login->LoginOK = false;
-    if (QWidget *cloud = startupForm(QStringLiteral("TFOnlineLogin")))
-        cloud->setProperty("LoginOK", false);
+    if (auto *cloud = qobject_cast<TFOnlineLogin *>(startupForm(QStringLiteral("TFOnlineLogin"))))
+        cloud->signOut();
+    dxRibbonStatusBar1->setPanelText(2, QString()); // names the signed-in user
     showSignIn();
 }
 

@@ -451,6 +451,145 @@ private slots:
         QVERIFY(card->MyTable1State == TF_Admin_ItemsCard::DataState::Edit);
     }
 
+    // Two cards on one item, as on two workstations: the later save of a
+    // value the other card changed meanwhile is refused, naming the item,
+    // and keeps what was typed; changes of different values both stand; in
+    // either order.
+    void twoCardsOnOneItem_data()
+    {
+        QTest::addColumn<QString>("onA"); // the box card A changes
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::addColumn<QString>("refusedAs"); // the caption in the message; "" = both saved
+        QTest::newRow("name and location, A first") << "eName" << "ePlacement" << true << "";
+        QTest::newRow("name and location, B first") << "eName" << "ePlacement" << false << "";
+        QTest::newRow("name and retail price, B first") << "eName" << "cxDBCurrencyEdit2" << false << "";
+        QTest::newRow("name on both, A first") << "eName" << "eName" << true << "Vöruheiti";
+        QTest::newRow("name on both, B first") << "eName" << "eName" << false << "Vöruheiti";
+        QTest::newRow("retail price on both, A first") << "cxDBCurrencyEdit2" << "cxDBCurrencyEdit2" << true << "Smásöluverð";
+        QTest::newRow("a first wholesale price on both, B first")
+            << "cxDBCurrencyEdit4" << "cxDBCurrencyEdit4" << false << "Heildsöluverð";
+    }
+    void twoCardsOnOneItem()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        QFETCH(QString, refusedAs);
+        DialogRecorder dialogs;
+        auto shell = startShell();
+        QVERIFY(shell);
+        TForm2 *f = shell->form.get();
+        TF_Admin_ItemsCard *a = openCard(f, QStringLiteral("1001"));
+        TF_Admin_ItemsCard *b = openCard(f, QStringLiteral("1001"));
+        QVERIFY(a && b && a != b);
+        const auto typed = [](const QString &box, const QString &who) {
+            if (box == QLatin1String("eName"))
+                return QStringLiteral("Kaffi ") + who;
+            if (box == QLatin1String("ePlacement"))
+                return QStringLiteral("Hilla ") + who;
+            return who == QLatin1String("A") ? QStringLiteral("1590") : QStringLiteral("1690");
+        };
+        const auto stored = [&](const QString &box) {
+            if (box == QLatin1String("eName"))
+                return value(shell->database, QStringLiteral("select name from items where id = '1001'"));
+            if (box == QLatin1String("ePlacement"))
+                return value(shell->database, QStringLiteral("select placement from items where id = '1001'"));
+            const QString code = box == QLatin1String("cxDBCurrencyEdit2") ? QStringLiteral("SMASALA") : QStringLiteral("HEILDSALA");
+            return value(shell->database, QStringLiteral("select group_concat(unitPrice) from salesprice "
+                                                         "where itemId = '1001' and salesCode = '%1'").arg(code));
+        };
+        const auto change = [&](TF_Admin_ItemsCard *card, const QString &box, const QString &who) {
+            f->cxPageControl1->setCurrentWidget(card);
+            typeInto(card->findChild<QWidget *>(box), typed(box, who));
+        };
+        change(a, onA, QStringLiteral("A"));
+        change(b, onB, QStringLiteral("B"));
+        TF_Admin_ItemsCard *first = aFirst ? a : b, *second = aFirst ? b : a;
+        const QString firstBox = aFirst ? onA : onB, secondBox = aFirst ? onB : onA;
+        const QString firstWho = aFirst ? QStringLiteral("A") : QStringLiteral("B");
+        const QString secondWho = aFirst ? QStringLiteral("B") : QStringLiteral("A");
+
+        dialogs.clear();
+        f->cxPageControl1->setCurrentWidget(first);
+        QTest::mouseClick(first->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
+        dialogs.clear();
+        f->cxPageControl1->setCurrentWidget(second);
+        QTest::mouseClick(second->cxButton2, Qt::LeftButton);
+        // One row per price code, whatever happened.
+        QCOMPARE(value(shell->database, QStringLiteral("select count(*) from salesprice where itemId = '1001' "
+                                                       "group by salesCode order by count(*) desc limit 1")),
+                 QStringLiteral("1"));
+        if (refusedAs.isEmpty()) {
+            QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
+            QCOMPARE(stored(firstBox), typed(firstBox, firstWho));
+            QCOMPARE(stored(secondBox), typed(secondBox, secondWho));
+            return;
+        }
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.lastText().startsWith(QStringLiteral("Varan hefur breyst síðan spjaldið var opnað: 1001 - Kaffi "
+                                                              "(breytt: %1). Ekkert var vistað.").arg(refusedAs)),
+                 qPrintable(dialogs.lastText()));
+        QCOMPARE(stored(firstBox), typed(firstBox, firstWho));
+        QVERIFY(second->isVisible()); // to be redone after opening the item again
+        const QWidget *box = second->findChild<QWidget *>(secondBox);
+        if (auto *amount = qobject_cast<const CurrencyEdit *>(box))
+            QCOMPARE(amount->value(), typed(secondBox, secondWho).toDouble());
+        else
+            QCOMPARE(static_cast<const QLineEdit *>(box)->text(), typed(secondBox, secondWho));
+        // Saving again is refused again: the card does not take the other change for its own.
+        dialogs.clear();
+        QTest::mouseClick(second->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(stored(firstBox), typed(firstBox, firstWho));
+    }
+
+    // An item the tills made with a number longer than the price rows hold
+    // (30 characters): a price of it is refused, never stored under the
+    // number cut short; its other columns are still stored.
+    void priceOfALongItemNumber_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("retail with VAT") << "cxDBCurrencyEdit2";
+        QTest::newRow("cost without VAT") << "cxCurrencyEdit2";
+        QTest::newRow("wholesale with VAT") << "cxDBCurrencyEdit4";
+    }
+    void priceOfALongItemNumber()
+    {
+        QFETCH(QString, box);
+        const QString id = QStringLiteral("7001-ÁBCDEFGHIJKLMNOPQRSTUVWXYZ"); // 31 characters
+        QCOMPARE(id.size(), 31);
+        DialogRecorder dialogs;
+        auto shell = startShell();
+        QVERIFY(shell);
+        TestDb::runSql(shell->database, QStringLiteral("INSERT INTO items (id, name, VSK) VALUES ('%1', 'Langt númer', 1);").arg(id));
+        TF_Admin_ItemsCard *card = openCard(shell->form.get(), id);
+        QVERIFY(card);
+        QCOMPARE(card->Item.storedId(), id);
+        typeInto(card->findChild<QWidget *>(box), QStringLiteral("990"));
+        const QString before = snapshot(shell->database);
+        dialogs.clear();
+        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Verð vörunnar %1 er ekki hægt að vista: verðskráin rúmar ekki "
+                                                             "lengra vörunúmer en 30 stafi. Ekkert var vistað.").arg(id)});
+        QCOMPARE(snapshot(shell->database), before);
+        QVERIFY(card->isVisible());
+        QCOMPARE(value(shell->database, QStringLiteral("select count(*) from salesprice where itemId like '7001-%'")),
+                 QStringLiteral("0"));
+
+        // Without a price change the item itself is stored.
+        TF_Admin_ItemsCard *other = openCard(shell->form.get(), id);
+        QVERIFY(other);
+        typeInto(other->eName, QStringLiteral("Langt númer, nýtt heiti"));
+        dialogs.clear();
+        QTest::mouseClick(other->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
+        QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '%1'").arg(id)),
+                 QStringLiteral("Langt númer, nýtt heiti"));
+    }
+
     void barcodes()
     {
         DialogRecorder dialogs;

@@ -3,6 +3,7 @@
 // stores, type a pattern, search, read the grid; the ribbon's PDF of it.
 
 #include "DialogRecorder.h"
+#include "KeyInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -160,6 +161,30 @@ private slots:
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QCOMPARE(shown(*s, sales), rows);
         QCOMPARE(s->cxGrid1->isColumnVisible(QStringLiteral("ItemsSold")), sales);
+    }
+
+    // The empty date boxes of the sales search take dates typed as a clerk
+    // types them, with or without leading zeros, and the search runs on them.
+    void salesPeriodTyped()
+    {
+        auto *s = open();
+        QVERIFY(s);
+        QApplication::setActiveWindow(shell->form.get());
+        QVERIFY(QTest::qWaitForWindowActive(shell->form.get()));
+        tick(*s, {1});
+        s->cxTextEdit1->setText(QStringLiteral("1001"));
+        s->cxCheckBox1->setChecked(true);
+        QTest::mouseClick(s->cxDateEdit1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        KeyInput::type(QStringLiteral("1.3.2026"));
+        KeyInput::press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->cxDateEdit2);
+        KeyInput::type(QStringLiteral("31.03.26"));
+        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        QCOMPARE(s->cxDateEdit1->date(), QDate(2026, 3, 1));
+        QCOMPARE(s->cxDateEdit2->date(), QDate(2026, 3, 31));
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCOMPARE(shown(*s, true), QStringList{QString::fromUtf8(kLongName).left(30) + "|1001|Kaffi|5|100|2"});
     }
 
     void failingStoreClearsTheGrid()

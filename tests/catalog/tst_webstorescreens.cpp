@@ -1,7 +1,8 @@
 // The web-store screens in a main window against the fake web store (strict:
 // every request signed with OAuth 1.0a) and a company database of the test
 // server: the attribute screen and its terms window, the web item list and
-// the item list. Requests are read back from the store as it recorded them.
+// the item list, and the settings screen's connection test. Requests are
+// read back from the store as it recorded them.
 
 #include "DialogRecorder.h"
 #include "fakestore/FakeStore.h"
@@ -19,6 +20,8 @@
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
 #include "platform/TabHost.h"
+#include "shell/ShellForms.h"
+#include "shell/U_Settings.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QJsonArray>
@@ -29,7 +32,9 @@
 #include <QTableView>
 #include <QDialog>
 #include <QTemporaryFile>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -162,6 +167,7 @@ private slots:
         TestDb::runSql(shell->database, QString::fromUtf8(kCompany));
         db = TestDb::connect(shell->database, QStringLiteral("check"));
         TestShell::showSignedIn(*shell);
+        registerShellForms(); // the settings screen
         WebStoreScreens::setCardOpener([this](const WebStoreScreens::CardRequest &r) { cards << r; });
     }
 
@@ -604,6 +610,101 @@ private slots:
         QCOMPARE(store->requests().size(), 0);
     }
 
+    // No store address, or one that is no http(s) address: the screens say
+    // where to set it, in one message; the attribute screen opens its tab
+    // all the same and nothing is sent or removed.
+    void storeAddressSaysWhereToSetIt_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("said");
+        const QString missing = QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í Stillingar → Netverslun → ApiPath");
+        const QString wrong = QStringLiteral("Vefslóð vefverslunarinnar, „%1“, er ekki gild http- eða https-slóð. "
+                                             "Leiðréttu hana í Stillingar → Netverslun → ApiPath");
+        QTest::newRow("attributes, none") << "attributes" << "" << missing;
+        QTest::newRow("attributes, no scheme") << "attributes" << "vefur.is/wp-json/wc/v3/"
+                                               << wrong.arg("vefur.is/wp-json/wc/v3/");
+        QTest::newRow("web item delete, none") << "delete" << "  " << missing;
+        QTest::newRow("web item delete, ftp") << "delete" << "ftp://127.0.0.1/" << wrong.arg("ftp://127.0.0.1/");
+    }
+    void storeAddressSaysWhereToSetIt()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(QString, address);
+        QFETCH(QString, said);
+        auto store = startStore();
+        Form2->Settings->ApiPath = address;
+        TabHost *tabs = shell->form->cxPageControl1;
+        if (screenName == QLatin1String("attributes")) {
+            auto *screen = open<TF_WebItemAttribute>(&TForm2::GetWebAttributes);
+            QVERIFY(screen);
+            QCOMPARE(tabs->currentWidget(), screen);
+            QVERIFY(screen->isVisible());
+            QCOMPARE(screen->cxGrid1->rowCount(), 0);
+        } else {
+            auto *screen = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+            QVERIFY(screen);
+            focus(*screen->cxGrid1, "sku", "1001-");
+            dialogs.answerNext(Dialogs::Yes);
+            QTest::mouseClick(screen->cxButton4, Qt::LeftButton);
+            QCOMPARE(dialogs.messages.value(0).kind, Dialogs::Kind::Confirmation);
+            dialogs.messages.removeFirst();
+            QCOMPARE(sql1("select count(*) from internetheaditem where itemid = '1001-'"), QStringLiteral("1"));
+        }
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.messages[0].text.contains(said), qPrintable(dialogs.messages[0].text));
+        QCOMPARE(store->requests().size(), 0);
+    }
+
+    // The web item card with no usable store address: one message saying
+    // where to set it, and no card that could only fail.
+    void cardNeedsTheStoreAddress()
+    {
+        auto store = startStore();
+        Form2->Settings->ApiPath = QString();
+        auto *screen = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+        QVERIFY(screen);
+        focus(*screen->cxGrid1, "sku", "1001-");
+        WebStoreScreens::setCardOpener({});
+        bool cardShown = false;
+        whenModal([&](QDialog *dlg) {
+            cardShown = true;
+            dlg->reject();
+        }, 500);
+        QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+        QTest::qWait(600);
+        WebStoreScreens::setCardOpener([this](const WebStoreScreens::CardRequest &r) { cards << r; });
+        QVERIFY(!cardShown);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("Vefslóð vefverslunarinnar vantar. Skráðu hana í "
+                                                                    "Stillingar → Netverslun → ApiPath")),
+                 qPrintable(dialogs.messages[0].text));
+        QCOMPARE(store->requests().size(), 0);
+    }
+
+    // A store that cannot be reached while a web item is deleted: one
+    // message for the one cause, saying what to check; the rows stay.
+    void unreachableStoreOnDeleteIsOneMessage()
+    {
+        auto store = startStore(false);
+        auto *screen = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+        QVERIFY(screen);
+        focus(*screen->cxGrid1, "sku", "1001-");
+        // Qt sends once more after a dropped connection.
+        store->script({FakeStore::closeConnection(), FakeStore::closeConnection()});
+        dialogs.answerNext(Dialogs::Yes);
+        QTest::mouseClick(screen->cxButton4, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(dialogs.messages[1].kind, Dialogs::Kind::Error);
+        const QString text = dialogs.messages[1].text;
+        QVERIFY2(text.contains(QStringLiteral("Ekki náðist samband við vefverslunina")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Stillingar → Netverslun → ApiPath")), qPrintable(text));
+        QVERIFY(!text.contains(store->options().secret));
+        QCOMPARE(sql1("select count(*) from internetheaditem where itemid = '1001-'"), QStringLiteral("1"));
+        QCOMPARE(sql1("select count(*) from internetheaditemvariations where internetheadid = '1001-'"), QStringLiteral("2"));
+    }
+
     // ---- Item list --------------------------------------------------------
 
     void suggestedName_data()
@@ -749,6 +850,48 @@ private slots:
         screen->OpnaNetvruspjald1->trigger();
         QCOMPARE(cards.size(), 1);
         QCOMPARE(dialogs.texts(), QStringList{"Þessi vara er ekki tengd neinu netvörunúmeri"});
+    }
+
+    // ---- The settings screen's "Prófa tengingu" ----------------------------
+
+    void settingsScreenTriesTheStoreThroughTheClient_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("rightSecret");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("http: signed, the secret never sent") << false << true << "Tenging tókst";
+        QTest::newRow("http: a wrong secret refused")
+            << false << false << "Tenging tókst ekki: woocommerce_rest_authentication_error = Invalid signature";
+        QTest::newRow("https: key and secret as Basic") << true << true << "Tenging tókst";
+    }
+    void settingsScreenTriesTheStoreThroughTheClient()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, rightSecret);
+        QFETCH(QString, shown);
+        FakeStore store({.strict = true, .tls = tls});
+        if (tls)
+            store.trustCertificate();
+        Form2->Settings->WebstoreAuthType = 1;
+        auto *screen = open<TF_Settings>(&TForm2::GetSettings);
+        QVERIFY(screen);
+        const QString key = store.options().key;
+        const QString secret = rightSecret ? store.options().secret : QStringLiteral("cs_rangt");
+        screen->edApiPath->setText(store.base());
+        screen->edApiConsumerKey->setText(key);
+        screen->edApiConsumerSecret->setText(secret);
+        QTest::mouseClick(screen->findChild<QPushButton *>("btnWebstoreTest"), Qt::LeftButton);
+        const QString said = screen->memWebstoreLog->toPlainText();
+        QCOMPARE(rightSecret ? said : said.left(shown.size()), shown); // a refusal goes on with the store's reason
+
+        const QJsonArray seen = store.requests();
+        QCOMPARE(lines(seen), QStringList{"GET " + P + "products?per_page=1"});
+        const QJsonObject request = seen.first().toObject();
+        QCOMPARE(request.value("auth").toObject().value("ok").toBool(), rightSecret);
+        // Over plain http the key and secret never travel; over https as Basic.
+        const QString basic = "Basic " + QString::fromLatin1((key + ':' + secret).toUtf8().toBase64());
+        QCOMPARE(FakeStore::header(request, "Authorization"), tls ? basic : QString());
+        QVERIFY(!request.value("query").toString().contains(QUrl::toPercentEncoding(secret)));
     }
 };
 

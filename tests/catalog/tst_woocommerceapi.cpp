@@ -451,9 +451,9 @@ private slots:
         QTest::newRow("create: empty body") << "create" << FakeStore::answer(502, "")
             << "Create Error Response : 502 = Bad Gateway" << false << "";
         QTest::newRow("create: closed connection") << "create" << FakeStore::closeConnection()
-            << "The web store could not be reached" << true << "";
+            << "Ekki náðist samband við vefverslunina" << true << "";
         QTest::newRow("create: time-out") << "create" << FakeStore::delayed(4)
-            << "The web store did not answer within 1 seconds" << true << "";
+            << "Vefverslunin svaraði ekki innan 1 sekúndna" << true << "";
         QTest::newRow("create: success that is not JSON") << "create" << FakeStore::answer(201, html, "text/html")
             << "The web store's answer to POST products is not a JSON object" << true << "";
         QTest::newRow("create: success without id") << "create" << FakeStore::answer(201, R"({"name":"x"})")
@@ -469,15 +469,17 @@ private slots:
         QTest::newRow("lookup: 401") << "lookup" << FakeStore::answer(401, denied)
             << QString::fromUtf8("Lookup Items Response : woocommerce_rest_cannot_view = Því miður, þú mátt ekki skoða þetta.") << false << "";
         QTest::newRow("lookup: closed connection") << "lookup" << FakeStore::closeConnection()
-            << "Lookup Items Response : 0 = The web store could not be reached" << false << "The web store could not be reached";
+            << "Lookup Items Response : 0 = Ekki náðist samband við vefverslunina" << false << "Ekki náðist samband við vefverslunina";
         QTest::newRow("lookup: time-out") << "lookup" << FakeStore::delayed(4)
-            << "Lookup Items Response : 0 = The web store did not answer" << false << "The web store did not answer";
+            << "Lookup Items Response : 0 = Vefverslunin svaraði ekki" << false << "Vefverslunin svaraði ekki";
         QTest::newRow("lookup: object for a list") << "lookup" << FakeStore::answer(200, R"({"code":"x"})")
             << "The web store's answer to the look-up of SKU VEF-1 is not a JSON list" << true << "";
         QTest::newRow("lookup: HTML page with 200") << "lookup" << FakeStore::answer(200, html, "text/html")
             << "The web store's answer to the look-up of SKU VEF-1 is not a JSON list" << true << "";
         QTest::newRow("delete: look-up refused") << "delete" << FakeStore::answer(401, denied)
             << QString::fromUtf8("Lookup Items Response : woocommerce_rest_cannot_view = Því miður, þú mátt ekki skoða þetta.") << false << "";
+        QTest::newRow("delete: closed connection") << "delete" << FakeStore::closeConnection()
+            << "Ekki náðist samband við vefverslunina" << true << "";
         QTest::newRow("delete: unknown SKU") << "delete" << FakeStore::answer(200, "[]")
             << "Item not found : VEF-1" << false << "";
         QTest::newRow("list: 403 is not walked") << "list" << FakeStore::answer(403, denied)
@@ -666,7 +668,7 @@ private slots:
         bool found = true;
         QVERIFY(!api->GetProductFromWeb(QStringLiteral("VEF-1"), found, p));
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(p.JsonErrorMessage.startsWith("Lookup Items Response : 0 = The web store could not be reached"), qPrintable(p.JsonErrorMessage));
+        QVERIFY2(p.JsonErrorMessage.startsWith("Lookup Items Response : 0 = Ekki náðist samband við vefverslunina"), qPrintable(p.JsonErrorMessage));
         QCOMPARE(store.requests().size(), 0); // nothing was sent to the untrusted peer
         WebProduct create;
         fillProduct(create, QStringLiteral("VEF-9"));
@@ -792,7 +794,11 @@ private slots:
             api.AttributesAllToDataset(ds);
             QFAIL("no error");
         } catch (const WebStoreError &e) {
-            QVERIFY2(e.message().contains("is not a valid http or https address"), qPrintable(e.message()));
+            // Says what is wrong and where the clerk sets the address.
+            const QString what = address.isEmpty() ? QStringLiteral("Vefslóð vefverslunarinnar vantar.")
+                                                   : QStringLiteral("„%1“, er ekki gild http- eða https-slóð.").arg(address);
+            QVERIFY2(e.message().contains(what), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("Stillingar → Netverslun → ApiPath"), qPrintable(e.message()));
         }
     }
 

@@ -96,6 +96,62 @@ private slots:
         QCOMPARE(Format::date(QDate(1899, 12, 30)), QString());
         QCOMPARE(Format::dayAfter(QDate(2024, 2, 28)), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     }
+
+    // A moment in running text: no leading zeros in day and month, whatever
+    // the default locale says.
+    void dateTimeTexts_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single digits") << QDateTime(QDate(2020, 3, 5), QTime(10, 0)) << "5.3.2020 10:00:00";
+        QTest::newRow("double digits") << QDateTime(QDate(2026, 12, 17), QTime(9, 5, 7)) << "17.12.2026 09:05:07";
+        QTest::newRow("invalid") << QDateTime() << "";
+    }
+    void dateTimeTexts()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(QString, text);
+        QCOMPARE(Format::dateTimeText(at), text);
+    }
+
+    // Dates typed by users: with or without leading zeros, two- or four-digit
+    // years, the digits alone; anything that is no date of the calendar gives
+    // an invalid date.
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        const QDate none;
+        QTest::newRow("leading zeros") << "01.11.2026" << QDate(2026, 11, 1);
+        QTest::newRow("no leading zeros") << "1.11.2026" << QDate(2026, 11, 1);
+        QTest::newRow("single digits") << "5.3.2026" << QDate(2026, 3, 5);
+        QTest::newRow("two-digit year") << "1.1.26" << QDate(2026, 1, 1);
+        QTest::newRow("comma of the number pad") << "17,12,2026" << QDate(2026, 12, 17);
+        QTest::newRow("dashes and slashes") << "17-12/2026" << QDate(2026, 12, 17);
+        QTest::newRow("no year") << "5.3" << QDate(2031, 3, 5);
+        QTest::newRow("no year, trailing point") << "5.3." << QDate(2031, 3, 5);
+        QTest::newRow("eight digits") << "01112026" << QDate(2026, 11, 1);
+        QTest::newRow("six digits") << "011126" << QDate(2026, 11, 1);
+        QTest::newRow("blanks around") << " 1.11.2026 " << QDate(2026, 11, 1);
+        QTest::newRow("leap day") << "29.2.2028" << QDate(2028, 2, 29);
+        QTest::newRow("no leap day") << "29.2.2026" << none;
+        QTest::newRow("day 31 of November") << "31.11.2026" << none;
+        QTest::newRow("month 13") << "1.13.2026" << none;
+        QTest::newRow("day 0") << "0.1.2026" << none;
+        QTest::newRow("three-digit year") << "1.11.202" << none;
+        QTest::newRow("day only") << "17" << none;
+        QTest::newRow("two separators") << "1..2026" << none;
+        QTest::newRow("year 0") << "1.1.0000" << none;
+        QTest::newRow("seven digits") << "0111202" << none;
+        QTest::newRow("letters") << "1.nóv.2026" << none;
+        QTest::newRow("empty") << "" << none;
+    }
+    void typedDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(Format::parseDate(text, QDate(2031, 6, 30)), date);
+    }
 };
 
 ZZ_TEST_MAIN(TestFormat)

@@ -262,6 +262,35 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QCOMPARE(copy.raw(0, 0).size(), qsizetype(length));
     }
 
+    // Short rows after a row larger than a block, and rows added to a copy
+    // of a store, each keep their own bytes.
+    void rowsAroundALargeRow()
+    {
+        RowStore s;
+        s.addColumn(QStringLiteral("a"), RowStore::Type::Text);
+        const QByteArray large((8 << 20) + 1000, 'L');
+        QList<QByteArray> rows;
+        for (int r = 0; r < 6; ++r)
+            rows << (r == 2 ? large : QByteArray(100 + r, char('a' + r)));
+        auto append = [](RowStore &store, const QByteArray &cell) {
+            const char *cells[] = {cell.constData()};
+            const unsigned long lengths[] = {static_cast<unsigned long>(cell.size())};
+            store.appendRaw(cells, lengths);
+        };
+        for (const QByteArray &row : rows)
+            append(s, row);
+        RowStore copy = s;
+        const QByteArray later(3000, 'z');
+        append(copy, later);
+        append(s, later);
+        for (const RowStore *store : {&s, &copy}) {
+            QCOMPARE(store->rowCount(), 7);
+            for (int r = 0; r < 6; ++r)
+                QVERIFY2(store->raw(r, 0) == QByteArrayView(rows[r]), qPrintable(QString::number(r)));
+            QVERIFY(store->raw(6, 0) == QByteArrayView(later));
+        }
+    }
+
     void placeholdersInTextAndCommentsAreLeftAlone()
     {
         SqlQuery q(*m_conn, QStringLiteral("select ':nope' as a, \":nope\" as b, :n as c -- :nope\n"));

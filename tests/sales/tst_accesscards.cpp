@@ -4,11 +4,13 @@
 
 #include "DialogRecorder.h"
 #include "KeyInput.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
 
 #include "platform/Clock.h"
+#include "platform/Db.h"
 #include "platform/DataGrid.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
@@ -49,7 +51,14 @@ static const char *kCheckIns =
     " (2,'Árskort',2,'2026-12-15 07:00:00',1,'5002'),"
     " (2,'Árskort',2,'2026-12-16 12:30:00',0,'5002'),"
     " (1,'10 miða kort',1,'2026-12-17 23:59:59.500',1,'5001')," // last half second of "Til"
-    " (3,'Gestakort',1,'2026-12-16 12:00:00',1,'8001');";    // location not named: not listed
+    " (3,'Gestakort',1,'2026-12-16 12:00:00',1,'8001'),"      // location not named: not listed
+    // Earlier, on the edges of time-of-day windows to the second.
+    " (1,'10 miða kort',1,'2026-12-02 07:59:59',1,'5001'),"
+    " (1,'10 miða kort',1,'2026-12-02 08:00:00',1,'5001'),"
+    " (2,'Árskort',2,'2026-12-03 17:00:00',1,'5002'),"
+    " (2,'Árskort',2,'2026-12-03 17:00:01',1,'5002'),"
+    " (1,'10 miða kort',1,'2026-12-04 00:00:00',1,'5001'),"
+    " (1,'10 miða kort',1,'2026-12-04 23:59:59',1,'5001');";
 
 class TestAccessCards : public QObject {
     Q_OBJECT
@@ -187,6 +196,56 @@ private slots:
         QCOMPARE(s->cxGrid1->rowCount(), 4);
     }
 
+    // A card server that fails says it is the card server, and where its
+    // values are set; the grid stays empty and the indicator goes off.
+    void cardServerFailures_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("unknown database") << "Database" << "engin_kort" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                          << "engin_kort";
+        QTest::newRow("wrong password") << "Password" << "rangt-lykilord" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                        << "Access denied";
+        QTest::newRow("nothing listens") << "Portnumber" << "closed" << "Ekki náðist samband við aðgangskortaþjóninn"
+                                         << "Can't connect";
+        QTest::newRow("no card tables") << "Database" << "portal" << "Leitin á aðgangskortaþjóninum"
+                                        << "doesn't exist";
+    }
+    void cardServerFailures()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, start);
+        QFETCH(QString, detail);
+        TPortalClientSetting &s = *shell->form->Settings;
+        const QString database = s.AccessCardDatabase;
+        const QString password = s.AccessCardPassword;
+        const int port = s.AccessCardPortnumber;
+        if (key == QLatin1String("Database"))
+            s.AccessCardDatabase = value == QLatin1String("portal") ? m_portal : value;
+        else if (key == QLatin1String("Password"))
+            s.AccessCardPassword = value;
+        else
+            s.AccessCardPortnumber = closedPort();
+        auto *screen = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(screen);
+        QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+        s.AccessCardDatabase = database;
+        s.AccessCardPassword = password;
+        s.AccessCardPortnumber = port;
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString text = dialogs.lastText();
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(text.contains(detail), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("[AccessCardServerConnection]")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("rangt-lykilord")));
+        QCOMPARE(screen->cxGrid1->rowCount(), 0);
+        QVERIFY(!screen->dxActivityIndicator1->isVisible());
+    }
+
     void checkInDefaults()
     {
         auto *a = open<TF_AccessCard_Access>(&TForm2::ProcessAccessCardsAccess);
@@ -203,30 +262,66 @@ private slots:
     {
         QTest::addColumn<QTime>("from");
         QTest::addColumn<QTime>("to");
+        QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("default window") << QTime(0, 0) << QTime(23, 59, 59) << QDate(2026, 12, 17)
+        const QDate weekBack(2026, 12, 10), today(2026, 12, 17);
+        QTest::newRow("default window") << QTime(0, 0) << QTime(23, 59, 59) << weekBack << today
                                         << QStringList{"17.12.2026 23:59:59", "16.12.2026 12:30:00", "15.12.2026 07:00:00",
                                                        "10.12.2026 00:00:00"};
-        QTest::newRow("office hours") << QTime(8, 0) << QTime(17, 0) << QDate(2026, 12, 17)
+        QTest::newRow("office hours") << QTime(8, 0) << QTime(17, 0) << weekBack << today
                                       << QStringList{"16.12.2026 12:30:00"};
-        QTest::newRow("start after end") << QTime(17, 0) << QTime(8, 0) << QDate(2026, 12, 17) << QStringList{};
-        QTest::newRow("a day with none") << QTime(0, 0) << QTime(23, 59, 59) << QDate(2026, 12, 11) << QStringList{"10.12.2026 00:00:00"};
+        QTest::newRow("start after end") << QTime(17, 0) << QTime(8, 0) << weekBack << today << QStringList{};
+        QTest::newRow("a day with none") << QTime(0, 0) << QTime(23, 59, 59) << weekBack << QDate(2026, 12, 11)
+                                         << QStringList{"10.12.2026 00:00:00"};
+        // Both ends of the window count, to the second.
+        const QDate early(2026, 12, 1), earlyEnd(2026, 12, 5);
+        QTest::newRow("office hours, ends included") << QTime(8, 0) << QTime(17, 0) << early << earlyEnd
+                                                     << QStringList{"03.12.2026 17:00:00", "02.12.2026 08:00:00"};
+        QTest::newRow("one second") << QTime(17, 0) << QTime(17, 0) << early << earlyEnd
+                                    << QStringList{"03.12.2026 17:00:00"};
+        QTest::newRow("after hours") << QTime(17, 0, 1) << QTime(23, 59, 59) << early << earlyEnd
+                                     << QStringList{"04.12.2026 23:59:59", "03.12.2026 17:00:01"};
+        QTest::newRow("night") << QTime(0, 0) << QTime(7, 59, 59) << early << earlyEnd
+                               << QStringList{"04.12.2026 00:00:00", "02.12.2026 07:59:59"};
+        QTest::newRow("a fraction of a second is not shown") << QTime(7, 59, 59, 900) << QTime(8, 0, 0, 900) << early
+                                                             << earlyEnd
+                                                             << QStringList{"02.12.2026 08:00:00", "02.12.2026 07:59:59"};
     }
     void checkIns()
     {
         QFETCH(QTime, from);
         QFETCH(QTime, to);
+        QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QStringList, shown);
         auto *a = open<TF_AccessCard_Access>(&TForm2::ProcessAccessCardsAccess);
         QVERIFY(a);
         a->cxTimeFrom->setTime(from);
         a->cxTimeTo->setTime(to);
+        a->cxDateFrom->setDate(first);
         a->cxDateTo->setDate(last);
         QTest::mouseClick(a->cxButton1, Qt::LeftButton);
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QCOMPARE(column(*a->cxGrid1, QStringLiteral("when")), shown);
+    }
+
+    // The check-ins stream from the server on a session of their own (a list
+    // of many check-ins is read without a value per cell), so the portal
+    // connection's own session is not the only one the list has used.
+    void checkInsStreamFromTheServer()
+    {
+        auto *a = open<TF_AccessCard_Access>(&TForm2::ProcessAccessCardsAccess);
+        QVERIFY(a);
+        QTest::mouseClick(a->cxButton1, Qt::LeftButton);
+        QCOMPARE(a->cxGrid1->rowCount(), 4);
+        std::unique_ptr<DbConnection> probe = TestDb::connect(m_portal);
+        SqlQuery q(*probe, QStringLiteral("select count(*) from information_schema.processlist "
+                                          "where db = :db and id <> connection_id()"));
+        q.bind(QStringLiteral("db"), m_portal);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asInteger(0), 2); // the portal connection and its streaming session
     }
 
     void checkInsGroupedCountEntries()

@@ -163,8 +163,8 @@ class TestCustomerInvoices : public QObject {
     {
         Form2->GetCustomerInvoices();
         auto *screen = qobject_cast<TF_CustomerInvoices *>(Form2->cxPageControl1->activeScreen());
-        if (screen)
-            QTest::qWaitForWindowExposed(screen);
+        if (screen && !QTest::qWaitForWindowExposed(screen))
+            qWarning("the invoice list was not shown");
         return screen;
     }
 

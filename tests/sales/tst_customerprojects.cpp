@@ -306,6 +306,189 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 2")).toDouble(), 21210.0);
     }
 
+    // Two editors on one document, as on two workstations: a change of a
+    // line the other changed or deleted meanwhile is refused and the lines
+    // are shown as stored; changes of different lines both stand; the
+    // document's total always matches its lines; in either order.
+    void twoEditorsOnOneDocument_data()
+    {
+        QTest::addColumn<int>("rowA");
+        QTest::addColumn<QString>("onA"); // "magn", "afslattur" or "delete"
+        QTest::addColumn<int>("rowB");
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("different lines, A first") << 0 << "magn" << 1 << "magn" << true << false;
+        QTest::newRow("different lines, B first") << 0 << "magn" << 1 << "afslattur" << false << false;
+        QTest::newRow("hours and discount of one line, A first") << 0 << "magn" << 0 << "afslattur" << true << true;
+        QTest::newRow("hours of one line on both, B first") << 0 << "magn" << 0 << "magn" << false << true;
+        QTest::newRow("line deleted, then changed") << 0 << "delete" << 0 << "magn" << true << true;
+        QTest::newRow("line changed, then deleted") << 0 << "delete" << 0 << "magn" << false << true;
+    }
+    void twoEditorsOnOneDocument()
+    {
+        dialogs.clear(); // what the start showed
+        QFETCH(int, rowA);
+        QFETCH(QString, onA);
+        QFETCH(int, rowB);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        QFETCH(bool, refused);
+        TF_CustomerProjectEdit a(shell->form.get()), b(shell->form.get());
+        a.LoadWork(1);
+        b.LoadWork(1);
+        a.show();
+        b.show();
+        const auto act = [this](TF_CustomerProjectEdit &e, int row, const QString &what, bool isA) {
+            if (what == QLatin1String("delete")) {
+                dialogs.answerNext(Dialogs::Yes);
+                emit e.cxGrid1->deleteRequested(row);
+            } else {
+                emit e.cxGrid1->cellEdited(row, what, isA ? QStringLiteral("4") : QStringLiteral("50"));
+            }
+        };
+        const auto linesNow = [this] {
+            return scalar(QStringLiteral("select group_concat(concat_ws('|', id, magn, afslattur, samtals) order by id) "
+                                         "from temp_kvittanir_items where kvitt_name = 1")).toString();
+        };
+        const QString before = linesNow();
+        if (aFirst)
+            act(a, rowA, onA, true);
+        else
+            act(b, rowB, onB, false);
+        const QString afterFirst = linesNow();
+        QVERIFY(afterFirst != before);
+        QVERIFY2(dialogs.messages.size() <= 1 && (dialogs.messages.isEmpty()
+                                                  || dialogs.messages.first().kind == Dialogs::Kind::Confirmation),
+                 qPrintable(dialogs.texts().join(" / ")));
+        dialogs.clear();
+        TF_CustomerProjectEdit &second = aFirst ? b : a;
+        if (aFirst)
+            act(b, rowB, onB, false);
+        else
+            act(a, rowA, onA, true);
+        const QString afterSecond = linesNow();
+        if (refused) {
+            const QList<Dialogs::Message> errors = [&] {
+                QList<Dialogs::Message> e;
+                for (const auto &m : dialogs.messages)
+                    if (m.kind == Dialogs::Kind::Error)
+                        e << m;
+                return e;
+            }();
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().text.startsWith(QStringLiteral("Línan „Útseld Vinna“ á verki nr. 1 ")),
+                     qPrintable(errors.first().text));
+            QCOMPARE(afterSecond, afterFirst);
+            // The refused editor shows the lines as they are stored now.
+            QStringList shown;
+            for (int r = 0; r < second.cxGrid1->rowCount(); ++r)
+                shown << QStringLiteral("%1|%2|%3")
+                             .arg(second.cxGrid1->value(r, QStringLiteral("magn")).toString(),
+                                  second.cxGrid1->value(r, QStringLiteral("afslattur")).toString(),
+                                  second.cxGrid1->value(r, QStringLiteral("samtals")).toString());
+            QCOMPARE(shown.join(QLatin1Char(',')),
+                     scalar(QStringLiteral("select group_concat(concat_ws('|', magn, afslattur, samtals) order by id) "
+                                           "from temp_kvittanir_items where kvitt_name = 1")).toString());
+        } else {
+            QCOMPARE(dialogs.messages.size(), 0);
+            QVERIFY(afterSecond != afterFirst);
+            QCOMPARE(scalar(QStringLiteral("select magn from temp_kvittanir_items where id = 1")).toDouble(), 4.0);
+            QCOMPARE(scalar(QStringLiteral("select %1 from temp_kvittanir_items where id = 2").arg(onB)).toDouble(), 50.0);
+        }
+        QCOMPARE(scalar(QStringLiteral("select sum from temp_kvittanir where id = 1")).toDouble(),
+                 scalar(QStringLiteral("select coalesce(sum(samtals), 0) from temp_kvittanir_items where kvitt_name = 1")).toDouble());
+    }
+
+    // The date and description: the later "Skrá" over a value the other
+    // editor stored meanwhile is refused and keeps what was typed; different
+    // values both stand.
+    void twoEditorsOnOneHeader_data()
+    {
+        QTest::addColumn<QString>("onA"); // "annad" or "date"
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::addColumn<QString>("refusedAs");
+        QTest::newRow("description and date, A first") << "annad" << "date" << true << "";
+        QTest::newRow("description and date, B first") << "annad" << "date" << false << "";
+        QTest::newRow("description on both, A first") << "annad" << "annad" << true << "Verklýsing";
+        QTest::newRow("date on both, B first") << "date" << "date" << false << "Dagsetning";
+    }
+    void twoEditorsOnOneHeader()
+    {
+        dialogs.clear(); // what the start showed
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        QFETCH(QString, refusedAs);
+        TF_CustomerProjectEdit a(shell->form.get()), b(shell->form.get());
+        a.LoadWork(1);
+        b.LoadWork(1);
+        a.show();
+        b.show();
+        const auto change = [](TF_CustomerProjectEdit &e, const QString &what, bool isA) {
+            if (what == QLatin1String("annad"))
+                e.cxDBMemo1->setPlainText(isA ? QStringLiteral("Viðgerð A") : QStringLiteral("Viðgerð B"));
+            else
+                e.cxDBDateEdit1->setDate(isA ? QDate(2024, 3, 8) : QDate(2024, 3, 7));
+        };
+        const auto stored = [this](const QString &what) {
+            return what == QLatin1String("annad")
+                       ? scalar(QStringLiteral("select annad from temp_kvittanir where id = 1")).toString()
+                       : scalar(QStringLiteral("select date from temp_kvittanir where id = 1")).toDateTime().toString(Qt::ISODate);
+        };
+        const auto expected = [](const QString &what, bool isA) {
+            return what == QLatin1String("annad")
+                       ? (isA ? QStringLiteral("Viðgerð A") : QStringLiteral("Viðgerð B"))
+                       : QDateTime(isA ? QDate(2024, 3, 8) : QDate(2024, 3, 7), QTime(9, 0)).toString(Qt::ISODate);
+        };
+        change(a, onA, true);
+        change(b, onB, false);
+        TF_CustomerProjectEdit &first = aFirst ? a : b, &second = aFirst ? b : a;
+        const QString firstWhat = aFirst ? onA : onB, secondWhat = aFirst ? onB : onA;
+        QTest::mouseClick(first.cxButton1, Qt::LeftButton);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!first.isVisible());
+        const QString typed = second.cxDBMemo1->toPlainText();
+        QTest::mouseClick(second.cxButton1, Qt::LeftButton);
+        QCOMPARE(stored(firstWhat), expected(firstWhat, aFirst));
+        if (refusedAs.isEmpty()) {
+            QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+            QCOMPARE(stored(secondWhat), expected(secondWhat, !aFirst));
+            return;
+        }
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Verk nr. 1 hefur breyst síðan það var opnað (breytt: %1). "
+                                                             "Ekkert var vistað. Opnaðu það aftur og gerðu breytinguna á "
+                                                             "ný; hún stendur enn á skjánum.").arg(refusedAs)});
+        QVERIFY(second.isVisible());
+        QCOMPARE(second.cxDBMemo1->toPlainText(), typed);
+    }
+
+    // A document deleted after the editor read it: neither a new line nor
+    // the header is written, and the editor says the document is gone.
+    void documentDeletedMeanwhile()
+    {
+        dialogs.clear(); // what the start showed
+        TF_CustomerProjectEdit editor(shell->form.get());
+        editor.LoadWork(1);
+        editor.show();
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM temp_kvittanir WHERE id = 1;"));
+        const QString gone = QStringLiteral("Verk nr. 1 er ekki lengur til; því hefur verið eytt. Ekkert var vistað.");
+        emit editor.cxGrid1->cellEdited(-1, QStringLiteral("vorunr"), QStringLiteral("2002"));
+        QCOMPARE(dialogs.texts(), QStringList{gone});
+        QCOMPARE(scalar(QStringLiteral("select count(*) from temp_kvittanir_items where kvitt_name = 1")).toInt(), 2);
+        dialogs.clear();
+        emit editor.cxGrid1->cellEdited(0, QStringLiteral("magn"), QStringLiteral("7"));
+        QCOMPARE(dialogs.texts(), QStringList{gone});
+        QCOMPARE(scalar(QStringLiteral("select magn from temp_kvittanir_items where id = 1")).toDouble(), 2.0);
+        dialogs.clear();
+        editor.cxDBMemo1->setPlainText(QStringLiteral("Of seint"));
+        QTest::mouseClick(editor.cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{gone});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from temp_kvittanir")).toInt(), 4);
+    }
+
     // "Loka" drops the header's changes; "Skrá" stores date and description.
     void editHeader()
     {

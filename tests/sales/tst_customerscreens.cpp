@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 // The customer register and card, driven as a user drives them against a
 // company database of the test server: every box of the card stored in its
@@ -262,6 +263,137 @@ private slots:
         QCOMPARE(f.edSsn->text(), QStringLiteral("2222222229"));
     }
 
+    // The kennitala copied from the number follows the number, as typed,
+    // until the user types a kennitala of their own.
+    void kennitalaFollowsTheNumber_data()
+    {
+        QTest::addColumn<QString>("firstNumber");
+        QTest::addColumn<QString>("typedSsn"); // typed after leaving the number; "" = none
+        QTest::addColumn<QString>("number");   // the number typed over the first
+        QTest::addColumn<QString>("savedSsn");
+        QTest::newRow("number changed after leaving it") << "1111111119" << "" << "2222222229" << "2222222229";
+        QTest::newRow("number shortened") << "4444444449" << "" << "44444" << "44444";
+        QTest::newRow("kennitala of the user's own stays") << "1111111119" << "3333333339" << "5555555559" << "3333333339";
+    }
+    void kennitalaFollowsTheNumber()
+    {
+        QFETCH(QString, firstNumber);
+        QFETCH(QString, typedSsn);
+        QFETCH(QString, number);
+        QFETCH(QString, savedSsn);
+        TFCustomerNew &f = openCard(TFCustomerNew::sNew);
+        f.edId->setFocus();
+        QTest::keyClicks(f.edId, firstNumber);
+        f.edName->setFocus(); // leaving "Númer" copies it
+        QCOMPARE(f.edSsn->text(), firstNumber);
+        if (!typedSsn.isEmpty()) {
+            f.edSsn->setFocus();
+            f.edSsn->selectAll();
+            QTest::keyClicks(f.edSsn, typedSsn);
+        }
+        f.edId->setFocus();
+        f.edId->selectAll();
+        QTest::keyClicks(f.edId, number);
+        f.edName->setFocus();
+        f.edName->setText(QStringLiteral("Nýr viðskiptavinur"));
+        QTest::mouseClick(f.btnSave, Qt::LeftButton);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Viðskiptavinur vistaður"));
+        QCOMPARE(column(QStringLiteral("ssn"), number), savedSsn);
+        QCOMPARE(count(QStringLiteral("select count(*) from customers where id = '%1'").arg(firstNumber)), 0);
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM customers WHERE id = '%1'; "
+                                                       "DELETE FROM customer_options WHERE id = '%1';").arg(number));
+    }
+
+    // Two cards on one customer, as on two workstations: the later save of
+    // a box the other card changed is refused, naming the customer, and the
+    // card keeps what was typed; changes of different boxes both stand; in
+    // either order.
+    void twoCardsOnOneCustomer_data()
+    {
+        QTest::addColumn<QString>("onA"); // "name", "email", "note" or "foreign"
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::addColumn<QString>("refusedAs"); // caption in the message; "" = both saved
+        QTest::newRow("name and e-mail, A first") << "name" << "email" << true << "";
+        QTest::newRow("name and e-mail, B first") << "name" << "email" << false << "";
+        QTest::newRow("note and foreign flag, B first") << "note" << "foreign" << false << "";
+        QTest::newRow("name on both, A first") << "name" << "name" << true << "Nafn";
+        QTest::newRow("name on both, B first") << "name" << "name" << false << "Nafn";
+        QTest::newRow("note on both, B first") << "note" << "note" << false << "Athugasemdir";
+        QTest::newRow("the same flag ticked on both") << "foreign" << "foreign" << true << "";
+    }
+    void twoCardsOnOneCustomer()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        QFETCH(QString, refusedAs);
+        const QString id = QStringLiteral("5001012880");
+        // As the fixture has it.
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE customers SET name = 'Álfaborg ehf.', email = 'alfa@example.is',"
+                                                       " note = NULL WHERE id = '5001012880';"
+                                                       "DELETE FROM customer_options WHERE id = '5001012880';"));
+        const auto open = [&] {
+            auto c = std::make_unique<TFCustomerNew>(shell->form.get());
+            c->Action = TFCustomerNew::sUpdate;
+            c->CustomerIDToUpdate = id;
+            c->show();
+            return c;
+        };
+        auto a = open();
+        auto b = open();
+        const auto change = [](TFCustomerNew &c, const QString &field, const QString &who) {
+            if (field == QLatin1String("name"))
+                c.edName->setText(QStringLiteral("Álfaborg ") + who);
+            else if (field == QLatin1String("email"))
+                c.edEmail->setText(who + QStringLiteral("@alfaborg.is"));
+            else if (field == QLatin1String("note"))
+                c.memoNote->setPlainText(QStringLiteral("Athugasemd ") + who);
+            else
+                c.cbIsForeign->setChecked(true);
+        };
+        const auto stored = [&](const QString &field) {
+            if (field == QLatin1String("foreign"))
+                return one(*db, QStringLiteral("select isForeign from customer_options where id = :id"), id);
+            return column(field, id);
+        };
+        const auto expected = [](const QString &field, const QString &who) {
+            if (field == QLatin1String("name"))
+                return QStringLiteral("Álfaborg ") + who;
+            if (field == QLatin1String("email"))
+                return who + QStringLiteral("@alfaborg.is");
+            if (field == QLatin1String("note"))
+                return QStringLiteral("Athugasemd ") + who;
+            return QStringLiteral("1");
+        };
+        change(*a, onA, QStringLiteral("A"));
+        change(*b, onB, QStringLiteral("B"));
+        TFCustomerNew &first = aFirst ? *a : *b;
+        TFCustomerNew &second = aFirst ? *b : *a;
+        const QString firstField = aFirst ? onA : onB, secondField = aFirst ? onB : onA;
+        const QString firstWho = aFirst ? QStringLiteral("A") : QStringLiteral("B");
+        const QString secondWho = aFirst ? QStringLiteral("B") : QStringLiteral("A");
+
+        QTest::mouseClick(first.btnSave, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Viðskiptavinur vistaður")});
+        dialogs.clear();
+        QTest::mouseClick(second.btnSave, Qt::LeftButton);
+        QCOMPARE(stored(firstField), expected(firstField, firstWho));
+        if (refusedAs.isEmpty()) {
+            QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Viðskiptavinur vistaður")});
+            QCOMPARE(stored(secondField), expected(secondField, secondWho));
+        } else {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+            QVERIFY2(dialogs.lastText().contains(QStringLiteral("Viðskiptavinurinn hefur breyst síðan spjaldið var opnað: "
+                                                                "5001012880 - Álfaborg ehf. (breytt: %1)").arg(refusedAs)),
+                     qPrintable(dialogs.lastText()));
+            QVERIFY(second.isVisible());
+            QCOMPARE(secondField == QLatin1String("note") ? second.memoNote->toPlainText() : second.edName->text(),
+                     expected(secondField, secondWho));
+        }
+    }
+
     // An existing customer's card shows every stored value; its number and
     // the contact's phone cannot be typed into.
     void existingCardShows()
@@ -367,6 +499,50 @@ private slots:
         const int before = g.rowCount();
         QTest::mouseClick(list->cxButton1, Qt::LeftButton);
         QCOMPARE(g.rowCount(), before + 1);
+        shell->form->cxPageControl1->closeAllTabs();
+    }
+
+    // "Síðast breytt" in the filter row: what is typed finds the customers
+    // whose change shows (or is stored) so, around the turn of a year.
+    void dateFilterOfTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("ids"); // newest change first
+        QTest::newRow("month and year") << "12.2019" << QStringList{"9100000002", "9100000005", "9100000001"};
+        QTest::newRow("end of a day") << "3.12.2019" << QStringList{"9100000005", "9100000001"};
+        QTest::newRow("as stored") << "2019-12" << QStringList{"9100000002", "9100000005", "9100000001"};
+        QTest::newRow("last minute of the year") << "31.12.2019 23:59" << QStringList{"9100000002"};
+        QTest::newRow("midnight") << "01.01.2020 00:00" << QStringList{"9100000003"};
+        QTest::newRow("a year") << "2020" << QStringList{"9100000003"};
+        QTest::newRow("day first") << "12.03.2019" << QStringList{"9100000004"};
+        QTest::newRow("pattern") << "%.12.2019 __:_9" << QStringList{"9100000002"};
+        QTest::newRow("none") << "32.12.2019" << QStringList{};
+    }
+    void dateFilterOfTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, ids);
+        TestDb::runSql(shell->database,
+                       QStringLiteral("INSERT IGNORE INTO customers (id, name, modified) VALUES"
+                                      " ('9100000001','Dagur 1','2019-12-03 14:30:00'),"
+                                      " ('9100000002','Dagur 2','2019-12-31 23:59:59'),"
+                                      " ('9100000003','Dagur 3','2020-01-01 00:00:00'),"
+                                      " ('9100000004','Dagur 4','2019-03-12 12:25:00'),"
+                                      " ('9100000005','Dagur 5','2019-12-13 08:00:00');"));
+        shell->form->GetCustomerList();
+        auto *list = qobject_cast<TFCustomerList *>(shell->form->cxPageControl1->currentWidget());
+        QVERIFY(list);
+        DataGrid &g = *list->cxGrid1;
+        QTRY_VERIFY(g.rowCount() > 5);
+        QLineEdit *editor = g.filterEditor(QStringLiteral("modified"));
+        QVERIFY(editor && editor->isVisible());
+        QSignalSpy applied(&g, &DataGrid::filterApplied);
+        QTest::keyClicks(editor, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(applied.count() >= 1, 3000);
+        QStringList shown;
+        for (int r = 0; r < g.filteredRowCount(); ++r)
+            shown << g.displayText(g.proxy()->sourceRow(r), QStringLiteral("id"));
+        QCOMPARE(shown, ids);
         shell->form->cxPageControl1->closeAllTabs();
     }
 };

@@ -151,6 +151,9 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<HR><BR><b>Verknúmer: </b>1999010001")));
         QVERIFY(html.contains(QStringLiteral("<b>Verklýsing : </b>&lt;script&gt;alert(1)&lt;/script&gt;<BR><HR>")));
         QCOMPARE(html.count(QStringLiteral("<hr><br>Tími : ")), 2);
+        // The moment as "d.m.yyyy hh:nn:ss", whatever the locale.
+        QVERIFY2(html.contains(QStringLiteral("<hr><br>Tími : 1.12.2026 10:05:00<br>Starfsmaður : Anna")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<hr><br>Tími : 2.12.2026 11:00:00<br>")));
         QVERIFY(html.contains(QStringLiteral("<br>Starfsmaður : Kári &lt;x&gt;<br>Staða : Bíður varahluta<BR>")));
         QVERIFY(html.endsWith(QStringLiteral("</body></HTML>")));
 
@@ -189,6 +192,37 @@ private slots:
         QCOMPARE(catcher.previews.size(), 1);
         QCOMPARE(catcher.prints.size(), 0);
         QVERIFY(catcher.previews[0].pageCount() >= 1);
+    }
+
+    // "Reikning" on work whose sale was deleted after the list was read says
+    // the invoice is gone instead of previewing a blank one.
+    void invoiceOfADeletedSale()
+    {
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO kvittanir (id, date, customer, salesperson, sum, Sma_SEQ) VALUES"
+            " (900100, '2026-12-03 10:00:00', '0101302989', 'Anna', 5000, '99001');"
+            "INSERT INTO temp_kvittanir (id, name, date, customer, tegund, stada, nafn, annad) VALUES"
+            " (900002, 'Prófun tvö', '2026-12-02 10:00:00', '0101302989', 'W', 0, 'Prófun tvö', 'y');"
+            "INSERT INTO miniworkoptions (temp_kvittanir_id, workid, kvittanir_id, worker, Status) VALUES"
+            " (900002, 1999010002, 900100, 'Kári', 'Tilbúið');"));
+        TFCustomerWorkList *list = openList();
+        QVERIFY(list);
+        DataGrid &g = *list->cxGrid1;
+        const int row = rowWhere(g, [&](int r) { return g.value(r, QStringLiteral("tempid")).toInt() == 900002; });
+        QVERIFY(row >= 0);
+        QCOMPARE(g.displayText(row, QStringLiteral("Sma_SEQ")), QStringLiteral("99001"));
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM kvittanir WHERE id = 900100;"));
+        InvoiceTestData::OutputCatcher catcher;
+        g.setFocusedRow(row);
+        list->Reikning1->trigger();
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Reikningur 99001 á verki 1999010002 (Prófun tvö) er ekki "
+                                                             "lengur til; sölunni hefur verið eytt. Enginn reikningur er "
+                                                             "sýndur.")});
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QCOMPARE(catcher.previews.size(), 0);
+        QCOMPARE(catcher.prints.size(), 0);
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM miniworkoptions WHERE temp_kvittanir_id = 900002;"
+                                                       "DELETE FROM temp_kvittanir WHERE id = 900002;"));
     }
 
     // The status dialog shows the statuses and the work order's own; "Skrá"

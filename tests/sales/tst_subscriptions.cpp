@@ -21,7 +21,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 
 static const char *kFixture =
@@ -66,6 +68,40 @@ class TestSubscriptions : public QObject {
         q.exec();
         q.next();
         return q.asFloat(0);
+    }
+
+    // Another workstation recording a notice of agreement `id` at the same
+    // moment: it holds the agreement, has added its dates row and commits
+    // `seconds` later. Returns once its row is made (not yet committed).
+    bool otherWorkstationRecording(QProcess &other, int id, double seconds)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MYSQL_PWD"), TestDb::password());
+        other.setProcessEnvironment(env);
+        other.start(QStringLiteral("mariadb"),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("-h"), TestDb::host(),
+                     QStringLiteral("-P"), QString::number(TestDb::port()), QStringLiteral("-u"), TestDb::user(),
+                     shell->database, QStringLiteral("-e"),
+                     QStringLiteral("START TRANSACTION; SELECT id FROM temp_kvittanir WHERE id = %1 FOR UPDATE;"
+                                    " SELECT id FROM temp_kvittanir_options WHERE kvitt_name = %1 FOR UPDATE;"
+                                    " INSERT INTO temp_kvittanir_options VALUES (NULL, %1, '2025-01-02', '2025-05-01');"
+                                    " DO SLEEP(%2); COMMIT;")
+                         .arg(id)
+                         .arg(seconds)});
+        if (!other.waitForStarted(10000))
+            return false;
+        auto probe = TestDb::connect(shell->database, QStringLiteral("probe"));
+        SqlQuery::execute(*probe, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            SqlQuery q(*probe, QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = %1").arg(id));
+            q.exec();
+            if (q.next() && q.asInteger(0) > 0)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
     }
 
 private slots:
@@ -246,6 +282,78 @@ private slots:
         QCOMPARE(name, QString());
         QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 3"
                                        " and optionDate1 = '2025-01-05' and optionDate2 = '2025-05-01'")), 1.0);
+    }
+
+    // An agreement with more than one dates row is listed once, with the
+    // newest row's dates, and its total is counted once in the footer.
+    void agreementWithSeveralDatesRowsListedOnce_data()
+    {
+        QTest::addColumn<QString>("extraRows");
+        QTest::newRow("two rows") << "(2, '2024-04-02', '2024-08-01')";
+        QTest::newRow("three rows") << "(2, '2024-01-05', '2024-05-01'), (2, '2024-04-02', '2024-08-01')";
+    }
+    void agreementWithSeveralDatesRowsListedOnce()
+    {
+        QFETCH(QString, extraRows);
+        TestDb::runSql(shell->database,
+                       QStringLiteral("INSERT INTO temp_kvittanir_options (kvitt_name, optionDate1, optionDate2) VALUES %1;")
+                           .arg(extraRows));
+        TF_Subscriptions *s = open();
+        DataGrid &g = *s->RegisteredTimesGrid;
+        QCOMPARE(g.rowCount(), 3);
+        const int row = rowOf(*s, 2);
+        QCOMPARE(g.displayText(row, QStringLiteral("optiondate1")), QStringLiteral("02.04.2024"));
+        QCOMPARE(g.displayText(row, QStringLiteral("optiondate2")), QStringLiteral("01.08.2024"));
+        QCOMPARE(g.displayText(row, QStringLiteral("total")), QStringLiteral("4.900"));
+        QCOMPARE(g.footerText(QStringLiteral("total")), QStringLiteral("34.250"));
+    }
+
+    // "Skrá uppsögn" on an agreement deleted after the list was read says so
+    // and writes no dates row for it.
+    void noticeForADeletedAgreement()
+    {
+        Clock::set(QDateTime(QDate(2025, 1, 5), QTime(9, 0)));
+        TF_Subscriptions *s = open();
+        s->RegisteredTimesGrid->setFocusedRow(rowOf(*s, 1));
+        bool stayedOpen = false;
+        whenModal([&](QDialog *d) {
+            auto *c = qobject_cast<TF_SubscriptionsCancel *>(d);
+            TestDb::runSql(shell->database, QStringLiteral("DELETE FROM temp_kvittanir WHERE id = 1;"));
+            c->cxButton1->click();
+            stayedOpen = c->isVisible();
+            c->cxButton2->click();
+        });
+        s->cxButton3->click();
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Samningur nr. 1 (Bílaverkstæði Ægis ehf.) er ekki lengur til; "
+                                                             "honum hefur verið eytt. Ekkert var skráð.")});
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY(stayedOpen);
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1")), 0.0);
+    }
+
+    // Two workstations recording a notice of the same agreement at once: the
+    // second waits for the first and changes its dates row, so the agreement
+    // keeps one row, with the dates recorded last.
+    void noticeRecordedAtOnceOnTwoWorkstations()
+    {
+        Clock::set(QDateTime(QDate(2025, 2, 10), QTime(9, 0)));
+        TF_Subscriptions *s = open();
+        s->RegisteredTimesGrid->setFocusedRow(rowOf(*s, 1));
+        QProcess other;
+        bool started = false;
+        whenModal([&](QDialog *d) {
+            auto *c = qobject_cast<TF_SubscriptionsCancel *>(d);
+            started = otherWorkstationRecording(other, 1, 1.5);
+            c->cxButton1->click();
+        });
+        s->cxButton3->click();
+        QVERIFY(started);
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Samningur afskráður"));
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1")), 1.0);
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1"
+                                       " and optionDate1 = '2025-02-10' and optionDate2 = '2025-06-01'")), 1.0);
     }
 
     // Ending asks first: No leaves it live, Yes ends it and the list says so.

@@ -3,11 +3,12 @@
 // counts, all employees grouped with their sums and the overall sums,
 // one employee, printing (the time-sheet report for one employee, the grid
 // for all, each read back from its PDF with pdftotext), the record card, the
-// weekday-window settings, a window table that names a weekday twice and
-// "Email" without a key.
+// weekday-window settings, a window table that names a weekday twice, and
+// "Email" signing in, against a Google that does not answer and without a key.
 
 #include "DialogRecorder.h"
 #include "FakeGoogle.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/GridModel.h"
+#include "platform/IniFile.h"
 #include "platform/PickBox.h"
 #include "platform/Report.h"
 #include "platform/TabHost.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +306,123 @@ private slots:
         TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_ut='2026-11-10 08:00:00', ath='' WHERE id=2;"));
     }
 
+    // Two cards on one record, as on two workstations: a save over a value
+    // the other card changed meanwhile is refused and keeps what was typed;
+    // changes of different values both stand; in either order.
+    void twoCardsOnOneRecord_data()
+    {
+        QTest::addColumn<QString>("onA"); // what card A changes: "in", "out" or "comment"
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<bool>("aFirst");
+        QTest::newRow("different values, A first") << "comment" << "out" << true;
+        QTest::newRow("different values, B first") << "comment" << "out" << false;
+        QTest::newRow("clock-in and comment, B first") << "in" << "comment" << false;
+        QTest::newRow("same comment, A first") << "comment" << "comment" << true;
+        QTest::newRow("same comment, B first") << "comment" << "comment" << false;
+        QTest::newRow("same clock-out, A first") << "out" << "out" << true;
+        QTest::newRow("same clock-in, B first") << "in" << "in" << false;
+    }
+    void twoCardsOnOneRecord()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(bool, aFirst);
+        // Bjarni, Saturday 7 November 10:00-14:00, as the fixture has it.
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_in='2026-11-07 10:00:00', "
+                                                       "timi_ut='2026-11-07 14:00:00', ath='' WHERE id=5;"));
+        TF_WorkingHoursCard a, b;
+        a.GetTimeSheet(5);
+        b.GetTimeSheet(5);
+        a.show();
+        b.show();
+        // What each card makes of a field, and how the database shows it.
+        const auto change = [](TF_WorkingHoursCard &card, const QString &field, bool isA) {
+            if (field == QLatin1String("in"))
+                card.deTimeFrom->setTime(isA ? QTime(9, 30) : QTime(8, 45));
+            else if (field == QLatin1String("out"))
+                card.deTimeTo->setTime(isA ? QTime(15, 0) : QTime(16, 15));
+            else
+                card.mComments->setPlainText(isA ? QStringLiteral("Talning A") : QStringLiteral("Talning B"));
+        };
+        const auto stored = [](const QString &field, bool isA) {
+            if (field == QLatin1String("in"))
+                return isA ? QStringLiteral("2026-11-07 09:30:00") : QStringLiteral("2026-11-07 08:45:00");
+            if (field == QLatin1String("out"))
+                return isA ? QStringLiteral("2026-11-07 15:00:00") : QStringLiteral("2026-11-07 16:15:00");
+            return isA ? QStringLiteral("Talning A") : QStringLiteral("Talning B");
+        };
+        const auto column = [this](const QString &field) {
+            const QString c = field == QLatin1String("in") ? QStringLiteral("timi_in")
+                              : field == QLatin1String("out") ? QStringLiteral("timi_ut") : QStringLiteral("ath");
+            auto db = TestDb::connect(shell->database, QStringLiteral("check"));
+            SqlQuery q(*db, QStringLiteral("select %1 from timaskraning where id = 5").arg(c));
+            q.exec();
+            q.next();
+            return q.value(0).typeId() == QMetaType::QDateTime
+                       ? q.asDateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                       : q.asString(0);
+        };
+        change(a, onA, true);
+        change(b, onB, false);
+        TF_WorkingHoursCard &first = aFirst ? a : b;
+        TF_WorkingHoursCard &second = aFirst ? b : a;
+        const QString firstField = aFirst ? onA : onB, secondField = aFirst ? onB : onA;
+
+        QTest::mouseClick(first.cxButton1, Qt::LeftButton);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+        QVERIFY(!first.isVisible());
+        const QString typedOnSecond = second.mComments->toPlainText();
+        QTest::mouseClick(second.cxButton1, Qt::LeftButton);
+        QCOMPARE(column(firstField), stored(firstField, aFirst));
+        if (onA == onB) {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+            const QString caption = secondField == QLatin1String("in") ? QStringLiteral("Frá")
+                                    : secondField == QLatin1String("out") ? QStringLiteral("Til") : QStringLiteral("Athugasemd");
+            QVERIFY2(dialogs.lastText().startsWith(QStringLiteral("Tímaskráningin hefur breyst síðan spjaldið var opnað: "
+                                                                  "Bjarni Þór Guðmundsson, 07.11.2026 10:00 (nr. 5) "
+                                                                  "(breytt: %1)").arg(caption)),
+                     qPrintable(dialogs.lastText()));
+            QVERIFY(second.isVisible()); // to be redone after reading it again
+            QCOMPARE(second.mComments->toPlainText(), typedOnSecond);
+        } else {
+            QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+            QVERIFY(!second.isVisible());
+            QCOMPARE(column(secondField), stored(secondField, !aFirst));
+        }
+    }
+
+    // "Breyta" on a record deleted after the card read it says so, writes
+    // nothing and does not close as if it had saved.
+    void changeOfADeletedRecord_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("comment changed") << true;
+        QTest::newRow("nothing changed") << false;
+    }
+    void changeOfADeletedRecord()
+    {
+        QFETCH(bool, changed);
+        TestDb::runSql(shell->database, QStringLiteral("INSERT INTO timaskraning (id, salesperson, timi_in, timi_ut, ath) "
+                                                       "VALUES (40, 'gudrun', '2026-11-12 08:00:00', '2026-11-12 12:00:00', '');"));
+        TF_WorkingHoursCard card;
+        card.GetTimeSheet(40);
+        card.show();
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM timaskraning WHERE id = 40;"));
+        if (changed)
+            card.mComments->setPlainText(QStringLiteral("Læknisheimsókn"));
+        QTest::mouseClick(card.cxButton1, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Tímaskráningin er ekki lengur til: Guðrún Ósk Helgadóttir, "
+                                                             "12.11.2026 08:00 (nr. 40). Henni hefur verið eytt; ekkert "
+                                                             "var vistað.")});
+        QVERIFY(card.isVisible());
+        auto db = TestDb::connect(shell->database, QStringLiteral("check"));
+        SqlQuery q(*db, QStringLiteral("select count(*) from timaskraning where id = 40 or ath = 'Læknisheimsókn'"));
+        q.exec();
+        q.next();
+        QCOMPARE(q.asInteger(0), 0);
+    }
+
     void weekdayWindows()
     {
         TF_WorkingHoursList *w = open();
@@ -397,6 +517,53 @@ private slots:
         TGmail::setBrowserOpener({});
         QDir::setCurrent(oldFolder);
         settings.GmailApiConsumerKey.clear();
+    }
+
+    // A Google that never answers: one bounded wait, then the screen says so;
+    // no second wait, and no browser sent to a sign-in page it cannot reach.
+    void emailWhenGoogleDoesNotAnswer()
+    {
+        StandInServer google(StandInServer::Mode::Silent);
+        const QString key = QStringLiteral("42-zz.apps.googleusercontent.com");
+        const QString base = QString::fromLatin1(google.baseUrl());
+        TPortalClientSetting &settings = *shell->form->Settings;
+        settings.GmailApiConsumerKey = key;
+        settings.GmailApiConsumerSecret = QStringLiteral("leyndarmál");
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("AuthorizationUrl"), base + QStringLiteral("/o/oauth2/v2/auth"));
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("TokenUrl"), base + QStringLiteral("/token"));
+        settings.iniFile->writeString(QStringLiteral("Gmail"), QStringLiteral("ApiUrl"), base);
+        const QString oldFolder = QDir::currentPath();
+        QDir::setCurrent(shell->folder.path());
+        {
+            IniFile tokens(TGmail::tokenFileName()); // stored tokens, so Google is asked
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("client_id"), key);
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("access_token"), QStringLiteral("at-1"));
+            tokens.writeString(QStringLiteral("tokens"), QStringLiteral("refresh_token"), QStringLiteral("rt-1"));
+            tokens.save();
+        }
+        QList<QUrl> opened;
+        TGmail::setBrowserOpener([&opened](const QUrl &url) { opened << url; });
+        const int wait = TGmail::defaultTimeout();
+        TGmail::setDefaultTimeout(1000);
+
+        TF_WorkingHoursList *w = open();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(w->cxButton5, Qt::LeftButton);
+        const qint64 waited = timer.elapsed();
+
+        TGmail::setDefaultTimeout(wait);
+        TGmail::setBrowserOpener({});
+        QFile::remove(TGmail::tokenFileName());
+        QDir::setCurrent(oldFolder);
+        settings.GmailApiConsumerKey.clear();
+
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("Google svaraði ekki")), qPrintable(dialogs.lastText()));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(google.connections(), 1);
+        QVERIFY2(waited < 1900, qPrintable(QString::number(waited)));
     }
 
     void emailWithoutAKey()

@@ -4,9 +4,13 @@
 // and ticks of each check, the LAN scan's bounds, the window staying
 // responsive, and closing during the checks.
 
+#include "DialogRecorder.h"
+#include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
+#include "TestShell.h"
 
+#include "shell/ShellForms.h"
 #include "shell/U_KestarHelp.h"
 
 #include <QCheckBox>
@@ -18,19 +22,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
-
-// A port of 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QStringList listed(const QListWidget *list)
 {
@@ -53,12 +48,25 @@ class TestDiagnostics : public QObject {
         DiagnosticsConfig c;
         c.internetHost = QStringLiteral("127.0.0.1");
         c.internetPort = TestDb::port();
-        c.pingProgram = folder.filePath("no-such-ping");
-        c.teamViewerFolders = {folder.filePath("none")};
         c.lanRange = QStringLiteral("127.0.0.1");
         c.lanPort = TestDb::port();
         c.lanTimeoutMs = 500;
         return c;
+    }
+    DiagnosticsPrograms noPrograms() const
+    {
+        return {folder.filePath("no-such-ping"), {folder.filePath("none/teamviewer")}};
+    }
+    // An executable script of the test's own.
+    QString script(const QString &name, const QByteArray &text) const
+    {
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write("#!/bin/sh\n" + text);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return f.fileName();
     }
 
     // Shows the dialog and waits for its checks to end.
@@ -86,21 +94,10 @@ private slots:
         TF_KestarHelp dlg;
         dlg.config = base();
         dlg.databaseServer = QStringLiteral("127.0.0.1");
-        // A stand-in remote-support program in the second folder searched.
-        QDir(folder.path()).mkpath("tv");
-        QFile program(folder.filePath("tv/teamviewer"));
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nexit 0\n");
-        program.close();
-        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        dlg.config.teamViewerFolders = {folder.filePath("none"), folder.filePath("tv")};
+        // A stand-in remote-support program in the second location searched.
+        dlg.programs.teamViewerLocations = {folder.filePath("none/teamviewer"), script("teamviewer", "exit 0\n")};
         // A ping stand-in that answers, run with its arguments (no shell between).
-        QFile ping(folder.filePath("ping-ok"));
-        QVERIFY(ping.open(QIODevice::WriteOnly));
-        ping.write("#!/bin/sh\n[ \"$1\" = -c ] && [ \"$2\" = 1 ] && [ \"$5\" = 127.0.0.1 ] && exit 0\nexit 1\n");
-        ping.close();
-        ping.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        dlg.config.pingProgram = ping.fileName();
+        dlg.programs.ping = script("ping-ok", "[ \"$1\" = -c ] && [ \"$2\" = 1 ] && [ \"$5\" = 127.0.0.1 ] && exit 0\nexit 1\n");
 
         QVERIFY(runChecks(dlg));
         QCOMPARE(dlg.cbCheckInternet->text(), QString("Internet - OK"));
@@ -126,6 +123,7 @@ private slots:
         QFETCH(bool, silentListener);
         TF_KestarHelp dlg;
         dlg.config = base();
+        dlg.programs = noPrograms();
         const quint16 port = silentListener ? silent.serverPort() : closedPort();
         dlg.config.internetPort = silentListener ? closedPort() : port;
         dlg.config.lanPort = port;
@@ -149,6 +147,7 @@ private slots:
     {
         auto *dlg = new TF_KestarHelp;
         dlg->config = base();
+        dlg->programs = noPrograms();
         dlg->config.lanPort = silent.serverPort();
         dlg->config.lanTimeoutMs = 3000;
         dlg->NotCloseOnExit = true;
@@ -171,10 +170,84 @@ private slots:
         QTest::qWait(100); // results posted late go nowhere
     }
 
+    void closingDuringThePingLeavesTheTaskBehind()
+    {
+        auto *dlg = new TF_KestarHelp;
+        dlg->config = base();
+        dlg->programs = noPrograms();
+        dlg->programs.ping = script("ping-slow", "sleep 3\nexit 0\n");
+        dlg->databaseServer = QStringLiteral("127.0.0.1");
+        dlg->NotCloseOnExit = true;
+        dlg->show();
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->lbInformation->text(), QString("Checking local connection..."), 5000);
+        QTest::qWait(200); // the ping runs
+        QTest::mouseClick(dlg->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
+        QElapsedTimer t;
+        t.start();
+        delete dlg; // the window goes on at once
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        // The task ends by itself; what it still sends finds no dialog.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QTest::qWait(100);
+    }
+
+    // In cloud mode the settings text is written by others: a program it names
+    // is never run, and its limits cannot go above the built-in ones.
+    void settingsNameNoProgramAndRaiseNoLimit()
+    {
+        registerShellForms();
+        DialogRecorder dialogs;
+        QFile marker(folder.filePath("ran-from-settings"));
+        const QByteArray touch = "touch '" + marker.fileName().toUtf8() + "'\nexit 0\n";
+        QVERIFY(QDir(folder.path()).mkpath("tv-settings"));
+        script("tv-settings/teamviewer", touch);
+        const QString aDay = QString::number(24 * 3600 * 1000);
+        auto shell = TestShell::start(QStringLiteral("Greining ehf."),
+                                      {{"Diagnostics/PingProgram", script("ping-settings", touch)},
+                                       {"Diagnostics/TeamViewerFolders", folder.filePath("tv-settings")},
+                                       {"Diagnostics/TeamViewerProgram", "teamviewer"},
+                                       {"Diagnostics/InternetHost", "127.0.0.1"},
+                                       {"Diagnostics/InternetPort", QString::number(closedPort())},
+                                       {"Diagnostics/InternetTimeout", aDay},
+                                       {"Diagnostics/PingTimeout", aDay},
+                                       {"Diagnostics/LanRange", "127.0.0.0/16"},
+                                       {"Diagnostics/LanPort", QString::number(closedPort())},
+                                       {"Diagnostics/LanMaxAddresses", "100000000"},
+                                       {"Diagnostics/LanParallel", "100000"},
+                                       {"Diagnostics/LanTimeout", aDay},
+                                       {"Diagnostics/LanTimeLimit", aDay}});
+        DiagnosticsConfig used;
+        QString teamViewer;
+        QStringList rows;
+        bool finished = false;
+        whenModal([&](QDialog *d) {
+            auto *dlg = qobject_cast<TF_KestarHelp *>(d);
+            if (!dlg)
+                return;
+            used = dlg->config;
+            teamViewer = TF_KestarHelp::TeamviewerInstalled(dlg->programs);
+            finished = QTest::qWaitFor([dlg] { return !dlg->checking(); }, 30000);
+            rows = listed(dlg->ListBox1);
+            dlg->reject();
+        });
+        shell->form->KestarHelpClick(); // "Athuga tengingar"
+        QVERIFY(finished);
+        QVERIFY2(!marker.exists(), "a program the settings named was run");
+        QVERIFY2(!teamViewer.startsWith(folder.path()), qPrintable(teamViewer));
+        QCOMPARE(rows, QStringList{"Of mörg vistföng til að leita á (mest 1024): 127.0.0.0/16"});
+        QCOMPARE(used.lanMaxAddresses, 1024);
+        QCOMPARE(used.lanParallel, 32);
+        QCOMPARE(used.lanTimeoutMs, 500);
+        QCOMPARE(used.lanTimeLimitMs, 15000);
+        QCOMPARE(used.internetTimeoutMs, 2000);
+        QCOMPARE(used.pingTimeoutMs, 2000);
+    }
+
     void theScanIsBounded()
     {
         TF_KestarHelp dlg;
         dlg.config = base();
+        dlg.programs = noPrograms();
         dlg.config.lanRange = QStringLiteral("127.0.0.0/16");
         dlg.config.lanMaxAddresses = 256;
         QVERIFY(runChecks(dlg));
@@ -184,6 +257,7 @@ private slots:
         // The whole scan stops at its time limit.
         TF_KestarHelp slow;
         slow.config = base();
+        slow.programs = noPrograms();
         slow.config.lanPort = silent.serverPort();
         slow.config.lanTimeoutMs = 5000;
         slow.config.lanTimeLimitMs = 300;
@@ -229,18 +303,12 @@ private slots:
 
     void aHostLookingLikeAnOptionIsNotPinged()
     {
-        DiagnosticsConfig c = base();
         QFile marker(folder.filePath("ran"));
-        QFile ping(folder.filePath("ping-any"));
-        QVERIFY(ping.open(QIODevice::WriteOnly));
-        ping.write(("#!/bin/sh\ntouch '" + marker.fileName() + "'\nexit 0\n").toUtf8());
-        ping.close();
-        ping.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        c.pingProgram = ping.fileName();
-        QVERIFY(!TF_KestarHelp::IPExists(c, "-f"));
+        const QString ping = script("ping-any", "touch '" + marker.fileName().toUtf8() + "'\nexit 0\n");
+        QVERIFY(!TF_KestarHelp::IPExists(ping, 2000, "-f"));
         QVERIFY(!marker.exists());
         // A name with shell characters reaches the program as one argument.
-        QVERIFY(TF_KestarHelp::IPExists(c, "a;touch x"));
+        QVERIFY(TF_KestarHelp::IPExists(ping, 2000, "a;touch x"));
         QVERIFY(marker.exists());
         QVERIFY(!QFile::exists("x"));
     }

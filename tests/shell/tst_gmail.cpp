@@ -222,6 +222,28 @@ private slots:
         QCOMPARE(log().value(QStringLiteral("messages")).toArray().size(), sent);
     }
 
+    void refusalsSayWhatToDo_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("recipient on two lines")
+            << "a@example.is\r\nBcc: b@example.is" << "x"
+            << "Netfang viðtakanda má ekki vera á fleiri en einni línu: fjarlægðu línuskilin úr því.";
+        QTest::newRow("subject on two lines")
+            << "a@example.is" << "x\nBcc: b@example.is"
+            << "Efni bréfsins má ekki vera á fleiri en einni línu: fjarlægðu línuskilin úr því.";
+    }
+    void refusalsSayWhatToDo()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, subject);
+        QFETCH(QString, said);
+        auto g = gmail();
+        QVERIFY(!g->SendMail(to, subject, false, QStringLiteral("y")));
+        QCOMPARE(g->lastError(), said);
+    }
+
     void refusedToken()
     {
         // The access has expired and Google refuses the refresh: the browser sign-in starts.

@@ -171,6 +171,29 @@ private slots:
         // sign-in shows it maximised, and showing a hidden one signs in anew.
     }
 
+    void logoutLeavesNoPasswordNorUser()
+    {
+        signInThroughMainWindow("anna", "Lykil Orð1", true);
+        QString password = "<no sign-in shown>";
+        QString statusUser = "<no sign-in shown>";
+        bool done = false;
+        whenModal([&](QDialog *dlg) {
+            if (auto *login = qobject_cast<TFOnlineLogin *>(dlg)) {
+                password = login->cxTextEdit2->text();
+                statusUser = form->dxRibbonStatusBar1->panelText(2);
+                fill(*login, "anna", "Lykil Orð1");
+                click(*login);
+                done = login->LoginOK;
+            }
+        });
+        form->LogoutClick();
+        QVERIFY(QTest::qWaitFor([&] { return done && !QApplication::activeModalWidget(); }, 10000));
+        // Nobody at the desk signs back in with Enter, nor sees who was in.
+        QCOMPARE(password, QString());
+        QCOMPARE(statusUser, QString());
+        QCOMPARE(form->dxRibbonStatusBar1->panelText(2), QString("Anna Jónsdóttir - Skýjabúðin"));
+    }
+
     void badSignIn_data()
     {
         QTest::addColumn<QString>("user");

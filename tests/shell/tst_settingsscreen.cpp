@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -261,40 +260,20 @@ private slots:
         delete s;
     }
 
-    void webStoreTest_data()
+    // The screen reaches the store only through the web-store client (the
+    // catalog's, tested with it); a program without it sends nothing.
+    void webStoreTestWithoutTheClient()
     {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("shown");
-        QTest::addRow("keys accepted") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]")
-                                       << "Tenging tókst";
-        QTest::addRow("keys refused") << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nContent-Length: 45\r\nConnection: close\r\n\r\n{\"code\":\"woocommerce_rest_cannot_view\",\"x\":1}")
-                                      << "Tenging tókst ekki: HTTP 401 {\"code\":\"woocommerce_rest_cannot_view\",\"x\":1}";
-    }
-    void webStoreTest()
-    {
-        QFETCH(QByteArray, answer);
-        QFETCH(QString, shown);
         QTcpServer store;
         QVERIFY(store.listen(QHostAddress::LocalHost));
-        QByteArray request;
-        connect(&store, &QTcpServer::newConnection, &store, [&] {
-            QTcpSocket *c = store.nextPendingConnection();
-            connect(c, &QTcpSocket::readyRead, c, [&, c] {
-                request += c->readAll();
-                if (request.contains("\r\n\r\n")) {
-                    c->write(answer);
-                    c->disconnectFromHost();
-                }
-            });
-        });
         TF_Settings *s = open();
         s->edApiPath->setText(QString("http://127.0.0.1:%1/wp-json/wc/v3").arg(store.serverPort()));
         s->edApiConsumerKey->setText("ck_1");
         s->edApiConsumerSecret->setText("cs_2");
         QTest::mouseClick(s->findChild<QPushButton *>("btnWebstoreTest"), Qt::LeftButton);
-        QCOMPARE(s->memWebstoreLog->toPlainText(), shown);
-        QVERIFY(request.startsWith("GET /wp-json/wc/v3/products?per_page=1 HTTP/1.1\r\n"));
-        QVERIFY(request.contains("Authorization: Basic " + QByteArray("ck_1:cs_2").toBase64()));
+        QCOMPARE(s->memWebstoreLog->toPlainText(), QString("Vefverslunin er ekki í þessari útgáfu."));
+        QTest::qWait(100);
+        QVERIFY(!store.hasPendingConnections());
         delete s;
     }
 };

@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <sys/stat.h>
 
 // The set-up scripts as a developer runs them: each test starts servers of
@@ -102,6 +107,87 @@ private slots:
         QVERIFY(mask.open(QIODevice::ReadOnly));
         QCOMPARE(mask.readAll().trimmed(), QByteArray("0022"));
         QCOMPARE(mode("export.pdf"), QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+    // The demo starts the web store's stand-in with the demo's web items and
+    // points the settings at it, in both modes; it stops with the demo. The
+    // program is stood in for by a script that reads the settings as the
+    // program would (the settings file, or the tenant's text in the cloud
+    // database) and asks the store, signing with python3-oauthlib.
+    void demoWebStore_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("local") << "local";
+        QTest::newRow("cloud") << "cloud";
+    }
+    void demoWebStore()
+    {
+        QFETCH(QString, mode);
+        QTemporaryDir base(QStringLiteral("/tmp/zzdw.XXXXXX"));
+        const QString home = base.filePath("home");
+        const QString program = base.filePath("program.py");
+        {
+            QFile f(program);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"PY(#!/usr/bin/python3
+import configparser, json, os, subprocess, sys, urllib.request
+from oauthlib import oauth1
+home = os.environ["ZUZIDUZOVOZI_HOME"]
+def ini(text):
+    c = configparser.ConfigParser(interpolation=None)
+    c.read_string(text)
+    return c
+if len(sys.argv) > 1:
+    settings = ini(open(os.path.join(home, sys.argv[1]), encoding="latin-1").read())
+else:
+    db = ini(open(os.path.join(home, "installation.ini")).read())["CloudDatabase"]
+    text = subprocess.run(["mariadb", "--protocol=TCP", "-h", db["Server"], "-P", db["Port"], "-u", db["Username"],
+                           "-p" + db["Password"], "-N", "-B", "-r", "-e",
+                           "SELECT ConfigInIText FROM tenants WHERE id = 1", db["Database"]],
+                          check=True, capture_output=True, text=True).stdout
+    settings = ini(text)
+web = settings["Webstore"]
+client = oauth1.Client(web["ApiConsumerKey"], client_secret=web["ApiConsumerSecret"],
+                       signature_type=oauth1.SIGNATURE_TYPE_QUERY)
+opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+def get(resource):
+    uri, headers, _ = client.sign(web["ApiPath"] + resource)
+    with opener.open(urllib.request.Request(uri, headers=headers), timeout=10) as answer:
+        return json.load(answer)
+seen = {"base": web["ApiPath"], "authtype": web.get("authtype", ""),
+        "products": get("products?sku=VEF-100"), "attributes": get("products/attributes")}
+json.dump(seen, open(os.path.join(home, "webstore-seen.json"), "w"))
+)PY");
+        }
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZZ_DEMO_NO_BUILD", "1");
+        env.insert("ZZ_DEMO_HOME", home);
+        env.insert("ZZ_DEMO_PROGRAM", program);
+        env.insert("DISPLAY", ":zz-none");
+        for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            env.remove(QString::fromLatin1(name));
+        QVERIFY(run(script("demo.sh"), mode == "local" ? QStringList() : QStringList{mode}, env));
+
+        QFile seenFile(home + "/webstore-seen.json");
+        QVERIFY2(seenFile.open(QIODevice::ReadOnly), "the demo's program could not reach the web store");
+        const QJsonObject seen = QJsonDocument::fromJson(seenFile.readAll()).object();
+        QCOMPARE(seen.value("authtype").toString(), QStringLiteral("1"));
+        const QJsonArray products = seen.value("products").toArray();
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products[0].toObject().value("id").toInt(), 1201);
+        QCOMPARE(products[0].toObject().value("variations").toArray(), (QJsonArray{1202, 1203}));
+        QStringList attributes;
+        for (const QJsonValue &a : seen.value("attributes").toArray())
+            attributes << a.toObject().value("name").toString();
+        QCOMPARE(attributes, (QStringList{QString::fromUtf8("Upphæð"), QString::fromUtf8("Litur"), QString::fromUtf8("Stærð")}));
+
+        // Gone with the demo.
+        const QUrl url(seen.value("base").toString());
+        QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        QTcpSocket probe;
+        probe.connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(!probe.waitForConnected(3000));
     }
 };
 

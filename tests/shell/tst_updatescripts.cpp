@@ -73,7 +73,7 @@ private slots:
         registerShellForms();
         dialogs = std::make_unique<DialogRecorder>();
         cloud = CloudTestData::createCloudDb();
-        shell = TestShell::start("Uppfærslur ehf.");
+        shell = TestShell::startCloud("Uppfærslur ehf.");
         CloudTestData::writeInstallation(shell->folder.path(), CloudTestData::installationFor(cloud));
     }
     void cleanupTestCase()
@@ -215,6 +215,31 @@ private slots:
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].kind, Dialogs::Kind::Error);
         CloudTestData::writeInstallation(shell->folder.path(), CloudTestData::installationFor(cloud));
+    }
+
+    void localModeSaysItNeedsTheCloud()
+    {
+        // A program started with a settings file, beside a cloud database
+        // that does not answer.
+        auto local = TestShell::start("Staðbundin ehf.");
+        auto config = CloudTestData::installationFor(cloud);
+        config.cloudPort = 1;
+        CloudTestData::writeInstallation(local->folder.path(), config);
+        QVERIFY(local->form->localMode());
+        dialogs->clear(); // what the start said (no menu file)
+        auto screen = openScreen();
+        QCOMPARE(dialogs->texts(), QStringList());
+        const QString said = QString::fromUtf8("Uppfærsluskriftur eru aðeins í boði í skýjaham.\nRæstu forritið án "
+                                               "stillingaskrár og skráðu þig inn í skýið til að sækja þær og keyra.");
+        QCOMPARE(screen->cxMemo1->toPlainText(), said);
+        QVERIFY(!screen->findChild<QPushButton *>("cxButton1")->isEnabled());
+        QVERIFY(!screen->findChild<QPushButton *>("cxButton2")->isEnabled());
+        QVERIFY(!screen->MyConnection1->Connected());
+        screen.reset();
+        local.reset();
+        // The fixture's window is the program's again.
+        Form2 = shell->form.get();
+        qputenv("ZUZIDUZOVOZI_HOME", shell->folder.path().toUtf8());
     }
 
     void menuActionOpensTheScreenAsTab()

@@ -368,6 +368,23 @@ private slots:
         c.updateUrl = QString::fromLatin1(server->baseUrl()) + "/upd";
         CloudTestData::writeInstallation(folder.path(), c);
     }
+
+    void noUpdateServerSaysWhatToDo()
+    {
+        CloudTestData::writeInstallation(folder.path(), InstallConfig{}); // names no update server
+        TFUpdateSoftware dlg;
+        dlg.show();
+        const QString said = QStringLiteral("Enginn uppfærsluþjónn er skráður fyrir þessa uppsetningu, svo ekki er hægt "
+                                            "að leita að uppfærslu. Biddu þjónustuaðila KestarPOS að skrá hann ([Update] "
+                                            "URL í installation.ini).");
+        QCOMPARE(dialogs->texts(), QStringList{said});
+        QCOMPARE(dlg.lblStatus->text(), said);
+        QVERIFY(dlg.cxButton1->isHidden());
+        InstallConfig c;
+        c.updateUrl = QString::fromLatin1(server->baseUrl()) + "/upd";
+        c.updateLogFolder = folder.path();
+        CloudTestData::writeInstallation(folder.path(), c);
+    }
 };
 
 ZZ_TEST_MAIN(TestWebUpdate)

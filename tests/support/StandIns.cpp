@@ -1,5 +1,7 @@
 #include "StandIns.h"
 
+#include <QTcpServer>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -137,4 +139,13 @@ void StandInServer::serve(int client)
     for (int i = 0; i < 20 && waitReadable(50); ++i) // let the client read to the end
         if (::read(client, buf, sizeof buf) <= 0)
             break;
+}
+
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
 }

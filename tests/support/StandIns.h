@@ -7,6 +7,7 @@
 //  - Greeting: sends fixed bytes as soon as a client connects (a database
 //    server refusing the computer);
 //  - Silent: accepts and never answers.
+// closedPort() gives a port of 127.0.0.1 where nothing listens.
 
 #include <QByteArray>
 #include <QList>
@@ -54,3 +55,6 @@ private:
     QList<QByteArray> m_requests;
     std::thread m_thread;
 };
+
+/// A port of 127.0.0.1 where nothing listens (a service that is down).
+quint16 closedPort();

@@ -71,6 +71,19 @@ std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QSt
     return shell;
 }
 
+std::unique_ptr<Shell> startCloud(const QString &companyName, const QMap<QString, QString> &overrides)
+{
+    auto shell = std::make_unique<Shell>();
+    shell->companyId = TestDb::createCompany(companyName);
+    shell->database = QStringLiteral("m") + shell->companyId;
+    const QString settings = shell->path(QStringLiteral("configOnline.ini"));
+    writeSettings(settings, settingsFor(shell->database, overrides));
+    shell->form = createMainWindow(shell->folder.path(), QString());
+    shell->form->Settings = std::make_unique<TPortalClientSetting>(settings);
+    shell->form->ConnectToLocalDB();
+    return shell;
+}
+
 void showSignedIn(Shell &shell)
 {
     TestDb::runSql(shell.database, QStringLiteral(

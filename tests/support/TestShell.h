@@ -35,6 +35,11 @@ void writeSettings(const QString &fileName, const QMap<QString, QString> &values
 std::unique_ptr<Shell> start(const QString &companyName, const QMap<QString, QString> &overrides = {},
                              const QString &menuJson = QString());
 
+/// As start(), but the window is in cloud mode, as the cloud sign-in leaves
+/// it: the settings read from "configOnline.ini" and the company connected
+/// (no cloud database is asked).
+std::unique_ptr<Shell> startCloud(const QString &companyName, const QMap<QString, QString> &overrides = {});
+
 /// Shows the main window and signs in through its till-password dialog as a
 /// staff member of access level 3 (added to the company when missing), so
 /// docked screens are shown as in the program.

@@ -25,7 +25,8 @@ stdout (the first line tells the port). Commands:
    "orders": [...]}     adds store content;    {"cmd": "state"} shows it
   {"cmd": "quit"}
 The store stops by itself when stdin closes or after --idle seconds without
-a request or a command.
+a request or a command (--idle 0: never, for the demo). --seed FILE adds the
+content of a JSON file of the seed command's form before the first request.
 """
 
 import argparse
@@ -480,11 +481,17 @@ def main():
     parser.add_argument("--tls", action="store_true")
     parser.add_argument("--prefix", default="/wp-json/wc/v3")
     parser.add_argument("--idle", type=float, default=300.0)
+    parser.add_argument("--seed")
     args = parser.parse_args()
     args.key = os.environ.get("FAKESTORE_KEY", "ck_test")
     args.secret = os.environ.get("FAKESTORE_SECRET", "cs_test")
 
     store = Store(args)
+    if args.seed:
+        with open(args.seed, encoding="utf-8") as f:
+            content = json.load(f)
+        content["cmd"] = "seed"
+        store.command(content)
     server = QuietServer(("127.0.0.1", 0), make_handler(store, args.tls))
     server.daemon_threads = True
     folder = tempfile.mkdtemp(prefix="fakestore-")
@@ -512,7 +519,8 @@ def main():
                 stop.set()
                 os._exit(0)
 
-    threading.Thread(target=watch_idle, daemon=True).start()
+    if args.idle > 0:
+        threading.Thread(target=watch_idle, daemon=True).start()
     try:
         for line in sys.stdin:
             line = line.strip()

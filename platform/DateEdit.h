@@ -1,0 +1,58 @@
+#pragma once
+// The date box of every layout ("QDateEdit" in a .ui file creates it).
+//
+// Qt's own box edits a date section by section: "01" fills the day and moves
+// on, a "." then skips the month, and a whole date typed over it can become
+// another date without a word. This box takes the text the way a clerk types
+// it: once a key is typed the text is free, and it is read as a whole
+// (Format::parseDate: "1.11.2026", "01.11.26", "01112026") on Enter, Tab or
+// when the box loses the focus. What is no date is refused with a message and
+// never stands as another date. Tab and a click select the whole text, so
+// typing replaces it.
+//
+// A box that can be empty (Qt's own convention, kept by the screens: a special
+// value text shown at the minimum date) takes a typed date as well; erasing
+// its text empties it, and its calendar opens at today.
+
+#include <QDateEdit>
+#include <QTimer>
+
+class DateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+
+    /// The box shows nothing: it has a special value text and stands at its
+    /// minimum date.
+    bool isEmpty() const;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool canBeEmpty() const;
+    QDate lowestDate() const;
+    bool startsTyping(const QKeyEvent *event) const;
+    void passToText(QEvent *event);
+    /// Reads the typed text as the box's date. False, with the text left as
+    /// typed, when it is no date the box can hold.
+    bool takeTyped();
+    /// Ends the typing: the box shows the date it holds.
+    void showHeld();
+    QString refusal(const QString &typed, bool textKept) const;
+    /// The typed text stays for the clerk to mend; the message says why.
+    void refuseNow();
+    /// The held date is shown again at once; the message comes when the
+    /// click that took the focus away has ended.
+    void refuseAfterClick(const QString &typed);
+
+    bool m_typing = false;
+    QString m_refusal;
+    QTimer m_refusalTimer;
+};
