@@ -169,9 +169,10 @@ public:
     /// session of its own with the same connection values, straight into the
     /// store without a Qt value per cell; the connection itself stays free
     /// for other queries meanwhile. Numbers and dates are written into the
-    /// statement; text and bytes stay bound (the statement is prepared on
-    /// that session). A statement run already, or one with parameters of
-    /// other kinds, is read through Qt. `expectedRows` (when known, e.g.
+    /// statement; text and bytes stay bound (their values bound to session
+    /// variables, the statement prepared on that session and executed with
+    /// them). A statement run already, or one with parameters of other
+    /// kinds, is read through Qt. `expectedRows` (when known, e.g.
     /// from a count) sizes the store once. Throws DbError.
     void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {},
                   int expectedRows = -1);

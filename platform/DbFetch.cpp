@@ -7,10 +7,11 @@
 // rows are read with the client library's unbuffered row calls straight into
 // the store. The second session is kept by the connection, so a list pays no
 // new login per fetch. Numbers and dates are written into the statement as
-// literals by the code below; text (and bytes) stay parameters: such a
-// statement is prepared on that session, the text bound, and its rows read
-// one by one without storing the result; a procedure's arguments are bound
-// on that session with a prepared SET. We link the same client library
+// literals by the code below; text (and bytes) stay parameters: their values
+// are bound to a prepared SET of session variables on that session, which
+// then prepares the statement and executes it USING them, so its rows come
+// unbuffered like any other's; a procedure's arguments are bound on that
+// session with a prepared SET. We link the same client library
 // (MariaDB Connector/C) that Qt's driver uses, so the driver's connection
 // handle is one of ours; when anything is not as expected we read through Qt
 // instead.
@@ -22,8 +23,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mariadb/mysql.h>
@@ -218,11 +217,6 @@ bool sessionLost(unsigned int error)
     throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
 }
 
-[[noreturn]] void throwStatementError(MYSQL_STMT *stmt)
-{
-    throw DbError(QString::fromUtf8(mysql_stmt_error(stmt)), int(mysql_stmt_errno(stmt)));
-}
-
 // Frees (and so drains) an unbuffered result however the read ends.
 struct ResultGuard {
     MYSQL_RES *result;
@@ -233,7 +227,7 @@ struct ResultGuard {
     }
 };
 
-// A prepared statement, closed (its unread rows drained) however the read ends.
+// A prepared statement, closed however the call ends.
 struct StatementGuard {
     MYSQL_STMT *stmt = nullptr;
     StatementGuard() = default;
@@ -308,84 +302,8 @@ bool readResult(MYSQL *mysql, MYSQL_RES *result, RowStore &store, const Progress
     return true;
 }
 
-// A result column of a prepared statement. Whole numbers come as numbers
-// and are written as digits; everything else (text, decimals, floating-point
-// numbers, dates) the client library hands over as text, in the form the
-// server sends it to a statement that is not prepared.
-struct BoundColumn {
-    enum class Kind { Integer, Unsigned, Text };
-    Kind kind = Kind::Text;
-    long long integer = 0;
-    std::vector<char> text;
-    unsigned long length = 0;
-    my_bool isNull = 0;
-    my_bool truncated = 0;
-    char digits[40];
-
-    void bind(const MYSQL_FIELD &field, MYSQL_BIND &b)
-    {
-        b.length = &length;
-        b.is_null = &isNull;
-        b.error = &truncated;
-        switch (field.type) {
-        case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_LONGLONG:
-        case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
-            kind = field.flags & UNSIGNED_FLAG ? Kind::Unsigned : Kind::Integer;
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &integer;
-            b.is_unsigned = kind == Kind::Unsigned;
-            break;
-        default:
-            // Room for most values at once; a longer one is fetched again whole.
-            kind = Kind::Text;
-            text.resize(std::clamp<unsigned long>(field.length, 16, 1024) + 1);
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = text.data();
-            b.buffer_length = static_cast<unsigned long>(text.size());
-            break;
-        }
-    }
-
-    // The cell's bytes after a fetch; false when its text did not fit and
-    // was fetched again into a larger buffer (the binding must be renewed).
-    bool cell(MYSQL_STMT *stmt, MYSQL_BIND &b, unsigned int column, const char **data, unsigned long *size)
-    {
-        if (isNull) {
-            *data = nullptr;
-            *size = 0;
-            return true;
-        }
-        char *end = digits;
-        switch (kind) {
-        case Kind::Integer:
-            end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
-            break;
-        case Kind::Unsigned:
-            end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(integer)).ptr;
-            break;
-        case Kind::Text: {
-            const bool fitted = length < b.buffer_length;
-            if (!fitted) {
-                text.resize(size_t(length) + 1);
-                b.buffer = text.data();
-                b.buffer_length = static_cast<unsigned long>(text.size());
-                if (mysql_stmt_fetch_column(stmt, &b, column, 0) != 0)
-                    throwStatementError(stmt);
-            }
-            *data = text.data();
-            *size = length;
-            return fitted;
-        }
-        }
-        *data = digits;
-        *size = static_cast<unsigned long>(end - digits);
-        return true;
-    }
-};
-
-// Binds the text parameters of a prepared statement and runs it; its rows
-// wait on the session until they are read. False when the server refused it
-// (the statement's error says why).
+// Binds the values of a prepared statement and runs it (it returns no rows).
+// False when the server refused it (the statement's error says why).
 bool bindAndExecute(MYSQL_STMT *stmt, const QVector<BoundText> &parameters)
 {
     std::vector<MYSQL_BIND> binds(size_t(parameters.size()));
@@ -403,44 +321,26 @@ bool bindAndExecute(MYSQL_STMT *stmt, const QVector<BoundText> &parameters)
     return mysql_stmt_execute(stmt) == 0;
 }
 
-// The rows of an executed prepared statement, fetched one by one (nothing
-// stored by the client library). False (nothing read) when a column is of a
-// type we do not know.
-bool readStatement(MYSQL_STMT *stmt, RowStore &store, const Progress &progress)
+// Text parameters of a streamed statement: the values are bound to a
+// prepared SET of session variables, with the statement itself, which the
+// session then prepares from that variable and executes USING them. The
+// server treats them as the statement's parameters (the same collation rules
+// as a bound value; nothing is pasted into SQL), and the rows come as those
+// of any statement sent as text.
+QByteArray textParameterSet(int count)
 {
-    ResultGuard meta{mysql_stmt_result_metadata(stmt)};
-    if (!meta.result) {
-        if (mysql_stmt_field_count(stmt) != 0 || mysql_stmt_errno(stmt) != 0)
-            throwStatementError(stmt);
-        return true; // a statement without rows
-    }
-    if (!addColumns(meta.result, store))
-        return false;
-    const unsigned int n = mysql_num_fields(meta.result);
-    std::vector<BoundColumn> columns(n);
-    std::vector<MYSQL_BIND> binds(n);
-    for (unsigned int i = 0; i < n; ++i)
-        columns[i].bind(*mysql_fetch_field_direct(meta.result, i), binds[i]);
-    if (mysql_stmt_bind_result(stmt, binds.data()) != 0)
-        throwStatementError(stmt);
-    std::vector<const char *> cells(n);
-    std::vector<unsigned long> lengths(n);
-    progress.start(store);
-    for (int rows = 0;; ++rows) {
-        progress.before(rows);
-        const int status = mysql_stmt_fetch(stmt);
-        if (status == MYSQL_NO_DATA)
-            break;
-        if (status != 0 && status != MYSQL_DATA_TRUNCATED)
-            throwStatementError(stmt);
-        bool rebind = false;
-        for (unsigned int i = 0; i < n; ++i)
-            rebind |= !columns[i].cell(stmt, binds[i], i, &cells[i], &lengths[i]);
-        if (rebind && mysql_stmt_bind_result(stmt, binds.data()) != 0)
-            throwStatementError(stmt);
-        store.appendRaw(cells.data(), lengths.data());
-    }
-    return true;
+    QByteArray sql = "SET @zzt_sql = ?";
+    for (int i = 1; i <= count; ++i)
+        sql += ", @zzt_" + QByteArray::number(i) + " = ?";
+    return sql;
+}
+
+QByteArray executeWithTextParameters(int count)
+{
+    QByteArray sql = "EXECUTE zzt_fetch USING ";
+    for (int i = 1; i <= count; ++i)
+        sql += (i > 1 ? ", @zzt_" : "@zzt_") + QByteArray::number(i);
+    return sql;
 }
 
 } // namespace
@@ -488,39 +388,57 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
         return setSessionVariables(session, error);
     };
 
+    // With text parameters the session prepares the statement from a
+    // session variable and executes it with the values bound to others.
+    QVector<BoundText> setValues;
+    QByteArray run = text;
+    if (!placeholders.isEmpty()) {
+        setValues << BoundText{text, false} << placeholders;
+        run = executeWithTextParameters(int(placeholders.size()));
+    }
+    auto tidyUp = [this, prepared = !placeholders.isEmpty()](MYSQL *session) {
+        const bool freed = !prepared || mysql_query(session, "DEALLOCATE PREPARE zzt_fetch") == 0;
+        return restoreSessionVariables(m_connection->streamSession()) && freed;
+    };
+
     MYSQL *mysql = nullptr;
-    StatementGuard statement;
     for (int attempt = 0;; ++attempt) {
         mysql = handleOf(m_connection->streamSession());
         if (!mysql)
             return false;
         QSqlError setUpError;
-        const bool ready = setUp(m_connection->streamSession(), &setUpError);
+        bool ready = setUp(m_connection->streamSession(), &setUpError);
         unsigned int error = 0;
         QString message;
-        if (ready && placeholders.isEmpty()) {
-            if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
+        if (ready && !setValues.isEmpty()) {
+            StatementGuard set;
+            set.stmt = mysql_stmt_init(mysql);
+            if (!set.stmt)
+                throwSessionError(mysql);
+            const QByteArray setSql = textParameterSet(int(placeholders.size()));
+            if (mysql_stmt_prepare(set.stmt, setSql.constData(), static_cast<unsigned long>(setSql.size())) != 0
+                || !bindAndExecute(set.stmt, setValues)) {
+                ready = false;
+                error = mysql_stmt_errno(set.stmt);
+                message = QString::fromUtf8(mysql_stmt_error(set.stmt));
+            } else if (mysql_query(mysql, "PREPARE zzt_fetch FROM @zzt_sql") != 0) {
+                error = mysql_errno(mysql);
+                message = QString::fromUtf8(mysql_error(mysql));
+                if (error != 0 && !sessionLost(error)) {
+                    // The statement itself is refused (a syntax error, say).
+                    if (!restoreSessionVariables(m_connection->streamSession()))
+                        m_connection->closeStreamSession();
+                    throw DbError(message, int(error));
+                }
+                ready = false;
+            }
+        }
+        if (ready) {
+            if (mysql_real_query(mysql, run.constData(), static_cast<unsigned long>(run.size())) == 0)
                 break;
             error = mysql_errno(mysql);
             message = QString::fromUtf8(mysql_error(mysql));
-        } else if (ready) {
-            statement.stmt = mysql_stmt_init(mysql);
-            if (!statement.stmt)
-                throwSessionError(mysql);
-            if (mysql_stmt_prepare(statement.stmt, text.constData(), static_cast<unsigned long>(text.size())) == 0
-                && mysql_stmt_param_count(statement.stmt) != static_cast<unsigned long>(placeholders.size())) {
-                // A "?" of the statement's own that is no parameter of ours.
-                statement.close();
-                if (!restoreSessionVariables(m_connection->streamSession()))
-                    m_connection->closeStreamSession();
-                return false;
-            }
-            if (mysql_stmt_errno(statement.stmt) == 0 && bindAndExecute(statement.stmt, placeholders))
-                break;
-            error = mysql_stmt_errno(statement.stmt);
-            message = QString::fromUtf8(mysql_stmt_error(statement.stmt));
-            statement.close();
-        } else {
+        } else if (error == 0) {
             error = setUpError.nativeErrorCode().toUInt();
             message = setUpError.text();
         }
@@ -529,7 +447,7 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
             continue;
         }
         // The server refused the statement: the session stays, as it was.
-        if (sessionLost(error) || !restoreSessionVariables(m_connection->streamSession()))
+        if (sessionLost(error) || !tidyUp(mysql))
             m_connection->closeStreamSession();
         throw DbError(message, int(error));
     }
@@ -538,10 +456,7 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
     bool knownTypes = true;
     const Progress progress{blockSize, beforeBlock, expectedRows};
     try {
-        if (statement.stmt) {
-            knownTypes = readStatement(statement.stmt, store, progress);
-            statement.close();
-        } else {
+        {
             ResultGuard result{mysql_use_result(mysql)};
             if (result.result)
                 knownTypes = readResult(mysql, result.result, store, progress);
@@ -552,12 +467,11 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
     } catch (...) {
         // Left in an unknown state (an error, or a screen closed between
         // blocks): the next read opens a new session.
-        statement.close();
         m_connection->closeStreamSession();
         throw;
     }
     // A session whose settings could not be put back is not used again.
-    if (!restoreSessionVariables(m_connection->streamSession()))
+    if (!tidyUp(mysql))
         m_connection->closeStreamSession();
     if (!knownTypes)
         return false; // a column type we do not know: read through Qt instead

@@ -255,6 +255,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("quote") << "Ö'" << QStringList{"Ö'R \"x\"", "Ö'\\B"};
+        // A backslash is the "like" escape: two of them stand for one.
+        QTest::newRow("backslash") << "Ö'\\\\" << QStringList{"Ö'\\B"};
         QTest::newRow("emoji") << "☕😀" << QStringList{"☕😀-1"};
         QTest::newRow("Icelandic, any case") << "þÓr" << QStringList{"Þór-5"};
         QTest::newRow("percent") << "%-1" << QStringList{"☕😀-1"};

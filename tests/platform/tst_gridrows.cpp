@@ -114,8 +114,7 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
 
     // Dates and numbers are written into the statement by our own code and
     // streamed; the rows are those the driver's bound statement gives, at the
-    // bounds to the millisecond. Text stays bound (a prepared statement on
-    // the streaming session), streamed as well.
+    // bounds to the millisecond. Text stays bound, streamed as well.
     void parametersOfEveryKind_data()
     {
         QTest::addColumn<QVariant>("from");
@@ -334,10 +333,11 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         }
     }
 
-    // Text parameters go to the server as bound values of a prepared
-    // statement on the streaming session: whatever they hold arrives as it
-    // is (the server gives the very bytes back and compares with them), and
-    // the rows are those Qt's driver gives for the same bound statement.
+    // Text parameters go to the server as bound values (of session
+    // variables the streaming session executes its prepared statement with):
+    // whatever they hold arrives as it is (the server gives the very bytes
+    // back and compares with them), and the rows are those Qt's driver gives
+    // for the same bound statement.
     void textParametersReachTheServerUnchanged_data()
     {
         QTest::addColumn<QString>("text");
@@ -436,10 +436,9 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QCOMPARE(got, bound);
     }
 
-    // A prepared statement gives each kind of column in the same stored
-    // form as the statement sent as text: numbers, decimals, dates with
-    // fractions, times, the zero date, bytes, NULL, and texts longer than
-    // the first buffer for them, read in blocks.
+    // A statement with text parameters gives each kind of column in the same
+    // stored form as one without: numbers, decimals, dates with fractions,
+    // times, the zero date, bytes, NULL and long texts, read in blocks.
     void preparedRowsEqualTheTextProtocolRows()
     {
         TestDb::runSql(m_db, QStringLiteral(R"(
