@@ -34,8 +34,6 @@
 #include "catalog/U_WebStoreItem.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/RowStore.h"
 
 #include <QComboBox>
@@ -285,9 +283,7 @@ bool listSideBySide(const char *what, const Sizes &sizes, int runs, const std::f
 
 int main(int argc, char *argv[])
 {
-    prepareWindowlessRun();
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerCatalogForms();
     printDialogsOnStderr();
     Clock::set(QDateTime(QDate(2026, 4, 1), QTime(12, 0)));
@@ -305,7 +301,7 @@ int main(int argc, char *argv[])
     auto wanted = [&parts](const char *name) { return parts.contains(QLatin1String(name)); };
 
     BenchServer server;
-    if (!server.startSaying())
+    if (!server.start())
         return 2;
     auto shell = TestShell::start(QStringLiteral("Vörulistar ehf."));
     const int tenth = items / 10;

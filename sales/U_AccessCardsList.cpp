@@ -5,10 +5,10 @@
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,13 +57,16 @@ TF_AccessCardsList::~TF_AccessCardsList() = default;
 
 void TF_AccessCardsList::cxButton1Click()
 {
+    // "Leita" is off while the search runs; a tab closed during its pause
+    // ends it there.
+    ScreenWork work(this, {cxButton1});
     cxGrid1->clearRows();
     dxActivityIndicator1->setVisible(true);
-    QApplication::processEvents();
     struct IndicatorOff {
         QProgressBar *bar;
         ~IndicatorOff() { bar->setVisible(false); }
     } off{dxActivityIndicator1};
+    work.yield(); // the indicator shows before the connection is made
 
     // Failures name the card server, which is none of the program's other
     // connections, and where its values are set.

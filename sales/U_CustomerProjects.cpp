@@ -6,6 +6,7 @@
 #include "platform/FormLoader.h"
 #include "platform/PickBox.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "sales/UTempInvoiceEdit.h"
 #include "sales/U_CustomerProjectEdit.h"
@@ -13,11 +14,9 @@
 #include "sales/U_EditFilters.h"
 #include "shell/Unit2.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 
 namespace {
@@ -100,30 +99,25 @@ void Tf_CustomerProjects::showEvent(QShowEvent *event)
 
 void Tf_CustomerProjects::FormShow()
 {
-    StatusPanels *status = Form2->dxRibbonStatusBar1;
-    QProgressBar *progress = Form2->cxProgressBar1;
-    progress->setValue(0);
-    status->setProgressVisible(true);
-    status->setPanelText(0, QStringLiteral("Open Customer Projects..."));
-    // The bar goes away also when the load fails (the error is shown by the caller).
-    const auto hide = qScopeGuard([progress, status] {
-        progress->setValue(0);
-        status->setProgressVisible(false);
-        status->setPanelText(0, QString());
-    });
-    initGridtimeregisterfastworktextGrid();
+    try {
+        StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Open Customer Projects..."));
+        initGridtimeregisterfastworktextGrid();
+    } catch (const ScreenWork::Closed &) {
+        return; // closed while it loaded (inside its showing): touch nothing of it
+    }
     m_filters->UpdateFilterComboBox();
 }
 
 void Tf_CustomerProjects::initGridtimeregisterfastworktextGrid()
 {
+    ScreenWork work(this);
     QProgressBar *progress = Form2->cxProgressBar1;
     progress->setMaximum(100); // the list's row limit
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlProjects));
     auto rows = std::make_shared<RowStore>();
-    q.fetchAll(*rows, FetchBlockRows, [progress](int soFar) {
+    q.fetchAll(*rows, FetchBlockRows, [&](int soFar) {
         progress->setValue(soFar);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        work.yield(QEventLoop::ExcludeUserInputEvents);
     });
     RegisteredTimesGrid->setRows(std::shared_ptr<const RowStore>(rows));
     RegisteredTimesGrid->bestFit();

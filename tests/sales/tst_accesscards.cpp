@@ -20,11 +20,13 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 // Cards: owners 0101302989 Þórður (two cards), 1203755559 Þóra, 2304861119
 // Ásta; card 5003 was sold at a location the table does not name; a card of
@@ -351,6 +353,31 @@ private slots:
         QVERIFY(a->isVisible());
         QTest::mouseClick(a->cxButton2, Qt::LeftButton);
         QVERIFY(!a->isVisible());
+    }
+
+    // "Leita" pauses once (the indicator shows) before it connects to the
+    // card database; a tab closed by then stops the search before it
+    // connects: no message (the database named here does not exist), no tab,
+    // the screen freed once the search has returned.
+    void closingTheTabBeforeTheSearchConnects()
+    {
+        auto *opened = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(opened);
+        QPointer<TF_AccessCardsList> s = opened;
+        TabHost *tabs = shell->form->cxPageControl1;
+        const int before = tabs->count();
+        const QString database = shell->form->Settings->AccessCardDatabase;
+        shell->form->Settings->AccessCardDatabase = QStringLiteral("no_such_database");
+        bool closed = false;
+        QObject probe;
+        QTimer::singleShot(0, &probe, [&] { closed = TestShell::clickTabClose(*shell, s); });
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        shell->form->Settings->AccessCardDatabase = database;
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before - 1);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
 #include "platform/PickBox.h"
+#include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_CustomerProjectEdit.h"
@@ -18,8 +19,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <cmath>
 
 // The project-hours screens driven as a user drives them against a company
@@ -605,6 +608,36 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 2);
         QCOMPARE(g.rowCount(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from filters where formName = 'F_POS_ALLWorks'")).toInt(), 1);
+    }
+
+    // The list loads when its tab is first shown; an event that closes the
+    // tab while its rows arrive stops the load there: no tab is left, the
+    // screen is freed once the load has returned, the status bar is at rest
+    // and nothing is shown.
+    void closingTheTabWhileItLoads()
+    {
+        TabHost *tabs = shell->form->cxPageControl1;
+        StatusPanels *status = shell->form->dxRibbonStatusBar1;
+        // A second list: the first tab's screen shows (and loads) before its
+        // tab is there to be closed.
+        QVERIFY(openList());
+        dialogs.clear(); // what the start showed
+        const int before = tabs->count();
+        QPointer<QWidget> screen;
+        bool closed = false;
+        QObject probe;
+        QTimer::singleShot(0, &probe, [&] {
+            screen = tabs->widget(before);
+            closed = screen && TestShell::clickTabClose(*shell, screen);
+        });
+        shell->form->GetCustomerProjects();
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before);
+        QVERIFY(!status->progressVisible());
+        QCOMPARE(status->panelText(0), QString());
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(screen.isNull());
     }
 };
 
