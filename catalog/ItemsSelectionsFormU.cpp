@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/GridFormat.h"
+#include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const char *const SqlSearch = "select items.name, items.id, items.qty from items where items.id like :ItemID";
+const char *const SqlSearch = "select items.name, items.id, items.qty from items where items.id like :ItemID escape '!'";
 const char *const SqlAttach = "insert into internetheaditemvariations (internetheadid, itemid, terms0, terms1)"
                               " values (:internetheadid, :itemid, :terms0, :terms1) ";
 
@@ -145,7 +146,7 @@ void TItemsSelectionsForm::showEvent(QShowEvent *event)
 void TItemsSelectionsForm::SearchForItem(const QString &itemID)
 {
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlSearch));
-    q.bind(QStringLiteral("ItemID"), itemID + QLatin1Char('%'));
+    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(itemID));
     auto rows = std::make_shared<RowStore>();
     q.fetchAll(*rows);
     ItemsSelectionMemTable = std::move(rows);

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/RowStore.h"
 #include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
@@ -175,6 +176,10 @@ void TF_Admin_Items::FormShow()
     cxGrid1->setLookupSource(QStringLiteral("VendorName"), MyVendors, QStringLiteral("id"), QStringLiteral("company"));
     cxGrid1->setLookupSource(QStringLiteral("ItemCategory"), MyCategory, QStringLiteral("nr"), QStringLiteral("heiti"));
     cxGrid1->setRows(std::shared_ptr<const RowStore>(MyItems));
+    // Under "Fjöldi Vörur", which counts the rows fetched: say when the
+    // limit left some out.
+    cxGrid1->setFooterNote(QStringLiteral("id"),
+                           Format::rowLimitNote(MyItems->rowCount(), MyItemsRecordCount, QStringLiteral("fyrstu")));
     cxGrid1->bestFit();
 }
 

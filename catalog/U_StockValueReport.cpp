@@ -127,6 +127,9 @@ void TStockValueReport::generateStockValueReport()
                                          .toStdString());
     m_result = std::move(rows);
     StockValueReportGrid->setRows(m_result);
+    // The layout's widths are a start: the figures and totals of the result
+    // are read whole within the grid's width, a long name gives up its end.
+    StockValueReportGrid->bestFit();
 
     Q_VerdmatBirgda.element<ReportLabel>(QStringLiteral("QRLabel9"))->setText(cxDateEdit1->text());
     Q_VerdmatBirgda.element<ReportLabel>(QStringLiteral("QRLabel1"))->setText(SalesGroupComboBox->currentText()

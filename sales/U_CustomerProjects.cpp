@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/PickBox.h"
 #include "platform/RowStore.h"
 #include "platform/ScreenWork.h"
@@ -21,8 +22,10 @@
 
 namespace {
 
-// The 100 newest live registrations of project work, with their hours and
-// totals summed from their lines and the customer's fixed discount.
+// The newest live registrations of project work (up to RowLimit), with their
+// hours and totals summed from their lines and the customer's fixed
+// discount; and how many live ones there are, so the list can say when it
+// shows only the newest.
 const char *const SqlProjects =
     "select temp_kvittanir.id as id, temp_kvittanir.customer, temp_kvittanir.name, temp_kvittanir.annad as description, "
     "temp_kvittanir.date, temp_kvittanir.salesperson, miniworkoptions.Status as status, miniworkoptions.workid, "
@@ -32,7 +35,11 @@ const char *const SqlProjects =
     "(select trim(c.discount) from customers c where c.id = temp_kvittanir.customer limit 1) as discount "
     "from temp_kvittanir inner join miniworkoptions on temp_kvittanir.id = miniworkoptions.temp_kvittanir_id "
     "where (temp_kvittanir.tegund = 'W' or temp_kvittanir.tegund = 'V') and temp_kvittanir.stada = 0 "
-    "order by temp_kvittanir.date desc, temp_kvittanir.id desc limit 100";
+    "order by temp_kvittanir.date desc, temp_kvittanir.id desc limit :limit";
+const char *const SqlProjectCount =
+    "select count(*) from temp_kvittanir inner join miniworkoptions on temp_kvittanir.id = miniworkoptions.temp_kvittanir_id "
+    "where (temp_kvittanir.tegund = 'W' or temp_kvittanir.tegund = 'V') and temp_kvittanir.stada = 0";
+constexpr int RowLimit = 100;
 
 const QString kFormName = QStringLiteral("Tf_CustomerProjects");
 constexpr int FetchBlockRows = 25;
@@ -112,14 +119,21 @@ void Tf_CustomerProjects::initGridtimeregisterfastworktextGrid()
 {
     ScreenWork work(this);
     QProgressBar *progress = Form2->cxProgressBar1;
-    progress->setMaximum(100); // the list's row limit
+    progress->setMaximum(RowLimit);
+    SqlQuery count(*Form2->LocalDBConnection, QString::fromLatin1(SqlProjectCount));
+    count.exec();
+    const qint64 live = count.next() ? count.asLargeInt(0) : 0;
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlProjects));
+    q.bind(QStringLiteral("limit"), RowLimit);
     auto rows = std::make_shared<RowStore>();
     q.fetchAll(*rows, FetchBlockRows, [&](int soFar) {
         progress->setValue(soFar);
         work.yield(QEventLoop::ExcludeUserInputEvents);
     });
     RegisteredTimesGrid->setRows(std::shared_ptr<const RowStore>(rows));
+    // Under the hours' total: it is of the rows shown, not of all.
+    RegisteredTimesGrid->setFooterNote(QStringLiteral("magn"),
+                                       Format::rowLimitNote(rows->rowCount(), live, QStringLiteral("nýjustu")));
     RegisteredTimesGrid->bestFit();
 }
 

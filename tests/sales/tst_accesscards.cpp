@@ -19,11 +19,13 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -163,6 +165,41 @@ private slots:
         QVERIFY(!s->dxActivityIndicator1->isVisible());
     }
 
+    // What is typed is found as typed: a backslash is an ordinary character,
+    // "%" and "_" stay wildcards.
+    void searchTakesABackslashAsTyped_data()
+    {
+        QTest::addColumn<QString>("nafn");
+        QTest::addColumn<QString>("numer");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("number as stored") << "" << "8\\1" << QStringList{"8\\1"};
+        QTest::newRow("number ends with a backslash") << "" << "8\\" << QStringList{"8\\1"};
+        QTest::newRow("name with a backslash") << "Jón \\" << "" << QStringList{"8\\1"};
+        QTest::newRow("underscore is one character") << "" << "8_1" << QStringList{"8\\1"};
+    }
+    void searchTakesABackslashAsTyped()
+    {
+        QFETCH(QString, nafn);
+        QFETCH(QString, numer);
+        QFETCH(QStringList, cards);
+        TestDb::runSql(m_cards, QStringLiteral(
+            "INSERT INTO customers VALUES ('0000000001','Jón \\\\ Jónsson'),('0000000002','Jón Jónsson');"
+            "INSERT INTO invoicelinesoptions (storeId, OptionString7, OptionString8, kvittanir_ItemId, OptionDateTime1,"
+            " OptionInteger2, OptionInteger3) VALUES (1,'Kort','0000000001','8\\\\1','2027-01-01',1,0),"
+            " (1,'Kort','0000000002','81','2027-01-01',1,0);"));
+        const auto cleanUp = qScopeGuard([this] {
+            TestDb::runSql(m_cards, QStringLiteral("DELETE FROM invoicelinesoptions WHERE OptionString8 LIKE '000000000_';"
+                                                   "DELETE FROM customers WHERE id LIKE '000000000_';"));
+        });
+        auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(s);
+        s->cxTextEdit2->setText(nafn);
+        s->cxTextEdit3->setText(numer);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCOMPARE(column(*s->cxGrid1, QStringLiteral("kvittanir_ItemId")), cards);
+    }
+
     void cardColumns()
     {
         auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
@@ -177,6 +214,31 @@ private slots:
         QCOMPARE(column(g, "fjoldi"), (QStringList{"0", "-2", "365", "7"}));
         QCOMPARE(column(g, "name").at(1), QStringLiteral("Þóra Björk"));
         QCOMPARE(column(g, "OptionString7").at(2), QStringLiteral("Árskort"));
+    }
+
+    // Expiry dates sort as dates, shown as day.month.year without leading
+    // zeros: a click on "utrunnid" puts 5.3.2026 before 1.11.2026 before
+    // 31.1.2027, the second click the other way.
+    void expiryDatesSortAsDates_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("expiries");
+        QTest::newRow("one click") << 1 << QStringList{"5.3.2026", "1.11.2026", "24.12.2026", "31.1.2027"};
+        QTest::newRow("two clicks") << 2 << QStringList{"31.1.2027", "24.12.2026", "1.11.2026", "5.3.2026"};
+    }
+    void expiryDatesSortAsDates()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QStringList, expiries);
+        auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(s);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        QHeaderView *header = s->cxGrid1->view()->horizontalHeader();
+        const int section = s->cxGrid1->columnIndex(QStringLiteral("utrunnid"));
+        const QPoint caption(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 6);
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(column(*s->cxGrid1, QStringLiteral("utrunnid")), expiries);
     }
 
     void searchWithoutTheServer()
