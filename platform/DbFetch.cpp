@@ -14,6 +14,7 @@
 // when anything is not as expected we read through Qt instead.
 
 #include "platform/Db.h"
+#include "platform/DbSession.h"
 #include "platform/RowStore.h"
 
 #include <QSqlDriver>
@@ -169,25 +170,14 @@ bool withLiteralParameters(const QString &sql, const QVector<std::pair<QString, 
     return true;
 }
 
-// The client library's connection handle of a session; nullptr when the
-// driver is not the one we link.
-MYSQL *handleOf(const QSqlDatabase &session)
+// The error of a streamed read: a lost session is reported as such (the
+// statement is not sent again).
+DbError readError(MYSQL *mysql)
 {
-    if (!session.isOpen())
-        return nullptr;
-    const QVariant h = session.driver()->handle();
-    const char *type = h.typeName();
-    if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL *const *>(h.constData());
-}
-
-// The session was lost (server restarted, idle time-out): worth one retry on
-// a new session before any row was read.
-bool sessionLost(MYSQL *mysql)
-{
-    const unsigned int e = mysql_errno(mysql);
-    return e == 2006 || e == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+    const int code = int(mysql_errno(mysql));
+    if (DbSession::isLost(code))
+        return DbSession::lostError(false, code);
+    return DbError(QString::fromUtf8(mysql_error(mysql)), code);
 }
 
 // Frees (and so drains) an unbuffered result however the read ends.
@@ -228,8 +218,8 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
 
     MYSQL *mysql = nullptr;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QSqlDatabase session = m_connection->streamSession();
-        mysql = handleOf(session);
+        QSqlDatabase session = m_connection->streamSession();
+        mysql = DbSession::handle(session);
         if (!mysql)
             return false;
         // A procedure's arguments are bound on the session that calls it.
@@ -247,11 +237,15 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
         }
         if (argumentsSet && mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
             break;
-        if (attempt == 0 && (!argumentsSet || sessionLost(mysql))) {
+        // Not sent (or only its arguments were): safe on a new session.
+        const bool retry = attempt == 0 && (!argumentsSet || DbSession::notSent(int(mysql_errno(mysql))));
+        const DbError error = readError(mysql);
+        session = QSqlDatabase(); // closed below: no copy may be left
+        if (retry || DbSession::isLost(error.code()))
             m_connection->closeStreamSession();
+        if (retry)
             continue;
-        }
-        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+        throw error;
     }
 
     RowStore store;
@@ -260,7 +254,7 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
         ResultGuard guard{mysql_use_result(mysql)};
         if (!guard.result) {
             if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-                throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+                throw readError(mysql);
         } else {
             const unsigned int columns = mysql_num_fields(guard.result);
             for (unsigned int i = 0; i < columns && knownTypes; ++i) {
@@ -285,7 +279,7 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
                     ++rows;
                 }
                 if (mysql_errno(mysql) != 0)
-                    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+                    throw readError(mysql);
             }
         } // the guard frees (and so drains) the rows
         // The rest of a procedure's results, so the session is ready for its
