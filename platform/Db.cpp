@@ -88,29 +88,40 @@ bool DbConnection::parsePort(const QString &text, int *port)
 DbConnection::DbConnection(const QString &objectName, QObject *parent)
     : QObject(parent)
     , m_qtName(objectName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_sessionName(m_qtName)
 {
     setObjectName(objectName);
-    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_qtName);
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_sessionName);
 }
+
+namespace {
+
+void removeHandle(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
 
 DbConnection::~DbConnection()
 {
     closeStreamSession();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_qtName);
+    removeHandle(m_sessionName);
+    for (const auto &retired : std::as_const(m_retired))
+        removeHandle(retired.second);
 }
 
 void DbConnection::Connect()
 {
     closeStreamSession(); // it follows the new values when next needed
     m_connected = false;
-    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-    if (db.isOpen())
-        db.close();
+    releaseHandle();
+    QSqlDatabase db = database();
     // "localhost" would make the client library look for a local socket file;
     // the servers are always reached over TCP.
     QString host = params.server.trimmed();
@@ -139,9 +150,8 @@ void DbConnection::Connect()
 // outside a transaction.
 void DbConnection::openSession()
 {
+    releaseHandle();
     QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
     if (!db.open()) {
         const DbError e = errorOf(db.lastError(), QStringLiteral("Cannot connect to the database server"));
         m_lastError = e.message();
@@ -155,9 +165,51 @@ void DbConnection::Disconnect()
 {
     closeStreamSession();
     m_connected = false;
-    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-    if (db.isOpen())
-        db.close();
+    releaseHandle();
+}
+
+void DbConnection::releaseHandle(int ownQueries)
+{
+    {
+        QSqlDatabase db = database();
+        if (!db.isOpen())
+            return;
+        if (m_queriesOn.value(m_session) <= ownQueries) {
+            db.close();
+            return;
+        }
+    }
+    const QString fresh = m_qtName + QLatin1Char('#') + QString::number(++m_handles);
+    QSqlDatabase::cloneDatabase(m_sessionName, fresh);
+    m_retired.append({m_session, m_sessionName});
+    m_sessionName = fresh;
+}
+
+void DbConnection::queryLeaving(quint64 session)
+{
+    if (m_queriesOn.value(session) != 1)
+        return;
+    for (const auto &retired : std::as_const(m_retired))
+        if (retired.first == session) {
+            QSqlDatabase db = QSqlDatabase::database(retired.second, false);
+            if (db.isOpen())
+                db.close();
+            return;
+        }
+}
+
+void DbConnection::queryGone(quint64 session)
+{
+    const auto it = m_queriesOn.find(session);
+    if (it == m_queriesOn.end() || --*it > 0)
+        return;
+    m_queriesOn.erase(it);
+    for (int i = 0; i < m_retired.size(); ++i)
+        if (m_retired[i].first == session) {
+            removeHandle(m_retired[i].second);
+            m_retired.removeAt(i);
+            return;
+        }
 }
 
 bool DbConnection::Connected() const
@@ -165,7 +217,7 @@ bool DbConnection::Connected() const
     return m_connected;
 }
 
-void DbConnection::readyForStatement(Reopen reopen)
+void DbConnection::readyForStatement(Reopen reopen, int ownQueries)
 {
     if (!m_connected)
         throw DbError(QStringLiteral("The connection %1 is not open").arg(objectName()));
@@ -176,7 +228,7 @@ void DbConnection::readyForStatement(Reopen reopen)
         st_mysql *mysql = DbSession::handle(db);
         if (!mysql || DbSession::alive(mysql))
             return;
-        if (dropSession())
+        if (dropSession(ownQueries))
             throw DbSession::lostError(true, 2006);
     }
     if (reopen == Reopen::Never)
@@ -188,7 +240,7 @@ void DbConnection::readyForStatement(Reopen reopen)
     }
 }
 
-bool DbConnection::dropSession()
+bool DbConnection::dropSession(int ownQueries)
 {
     QSqlDatabase db = database();
     const st_mysql *mysql = DbSession::handle(db);
@@ -197,8 +249,7 @@ bool DbConnection::dropSession()
     const bool cut = m_transactions > 0 || (mysql && DbSession::inTransaction(mysql));
     if (m_transactions > 0)
         m_transactionCut = true;
-    if (db.isOpen())
-        db.close();
+    releaseHandle(ownQueries);
     return cut;
 }
 
@@ -210,7 +261,7 @@ void DbConnection::statementDone(bool write)
 
 QSqlDatabase DbConnection::database() const
 {
-    return QSqlDatabase::database(m_qtName, false);
+    return QSqlDatabase::database(m_sessionName, false);
 }
 
 QSqlDatabase DbConnection::streamSession()
@@ -255,6 +306,35 @@ SqlQuery::SqlQuery(DbConnection &connection, const QString &sql)
     , m_querySession(connection.m_session)
 {
     m_query.setForwardOnly(true);
+    connection.queryMade(m_querySession);
+}
+
+SqlQuery::SqlQuery(SqlQuery &&other) noexcept
+    : m_connection(other.m_connection)
+    , m_sql(std::move(other.m_sql))
+    , m_query(std::move(other.m_query))
+    , m_querySession(other.m_querySession)
+    , m_binds(std::move(other.m_binds))
+    , m_procedure(std::move(other.m_procedure))
+    , m_columns(std::move(other.m_columns))
+    , m_executed(other.m_executed)
+    , m_streamed(other.m_streamed)
+{
+    other.m_connection = nullptr; // counted once, by this one
+}
+
+SqlQuery::~SqlQuery()
+{
+    leaveSession();
+}
+
+void SqlQuery::leaveSession()
+{
+    if (m_connection)
+        m_connection->queryLeaving(m_querySession);
+    m_query = QSqlQuery(); // let go of the handle before it may be removed
+    if (m_connection)
+        m_connection->queryGone(m_querySession);
 }
 
 SqlQuery &SqlQuery::bind(const QString &name, const QVariant &value)
@@ -290,11 +370,13 @@ void SqlQuery::run(const QString &sql, bool bound, DbConnection::Reopen reopen)
 {
     DbConnection &c = *m_connection;
     for (int attempt = 0;; ++attempt) {
-        c.readyForStatement(reopen);
+        c.readyForStatement(reopen, onCurrentSession());
         if (m_querySession != c.m_session) {
+            leaveSession();
             m_query = QSqlQuery(c.database());
             m_query.setForwardOnly(true);
             m_querySession = c.m_session;
+            c.queryMade(m_querySession);
         }
         bool sent = true;
         bool ok;
@@ -317,13 +399,18 @@ void SqlQuery::run(const QString &sql, bool bound, DbConnection::Reopen reopen)
         const int code = m_query.lastError().nativeErrorCode().toInt();
         if (!DbSession::isLost(code))
             throw errorOf(m_query.lastError(), sent ? QStringLiteral("The query failed") : QStringLiteral("Cannot prepare the query"));
-        const bool cut = c.dropSession();
+        const bool cut = c.dropSession(onCurrentSession());
         const bool maybeApplied = sent && !DbSession::notSent(code);
         // Never reached the server: safe to send once on a new session.
         if (!cut && !maybeApplied && reopen == DbConnection::Reopen::Allowed && attempt == 0)
             continue;
         throw DbSession::lostError(write || cut || reopen == DbConnection::Reopen::Never, code);
     }
+}
+
+int SqlQuery::onCurrentSession() const
+{
+    return m_querySession == m_connection->m_session ? 1 : 0;
 }
 
 bool SqlQuery::next()
@@ -471,7 +558,7 @@ void SqlQuery::execProcedure()
     // between them would call with lost values. The SETs are harmless to
     // repeat on a new session; the CALL is never sent twice.
     for (int attempt = 0;; ++attempt) {
-        m_connection->readyForStatement(DbConnection::Reopen::Allowed);
+        m_connection->readyForStatement(DbConnection::Reopen::Allowed, onCurrentSession());
         try {
             for (const auto &arg : m_binds) {
                 SqlQuery set(*m_connection, QStringLiteral("SET %1 = :v").arg(procedureVariable(arg.first)));

@@ -20,7 +20,9 @@
 // option is not used: it would silently drop the session's state.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -103,16 +105,33 @@ private:
     /// when not connected, while a transaction cut by a drop is still open,
     /// and when the session was dropped inside a transaction; otherwise a
     /// dropped session is opened again, unless `reopen` is Never.
-    void readyForStatement(Reopen reopen);
+    /// `ownQueries`: queries of the session that belong to the caller and
+    /// need no rows of it any more (see releaseHandle).
+    void readyForStatement(Reopen reopen, int ownQueries = 0);
     /// The session is gone: closes it. Returns true when that cut a
     /// transaction (the statement in hand is then reported as a write).
-    bool dropSession();
+    bool dropSession(int ownQueries = 0);
     void openSession();
+    /// Gives up the current session's handle: closed at once, or, while
+    /// other queries made on it still read their rows through it (a prepared
+    /// statement fetches each row through the handle), kept until the last
+    /// of them goes; the connection goes on with a fresh handle.
+    void releaseHandle(int ownQueries = 0);
+    void queryMade(quint64 session) { ++m_queriesOn[session]; }
+    /// Before the last query of a kept handle lets go of its statement: the
+    /// handle is closed first, so the statement is not closed over the dead
+    /// session (which fails and warns).
+    void queryLeaving(quint64 session);
+    void queryGone(quint64 session);
     /// A statement ran; `write` when it may have changed something.
     void statementDone(bool write);
     bool inTransaction() const { return m_transactions > 0; }
 
-    QString m_qtName;
+    QString m_qtName;      // the base of its Qt connection names
+    QString m_sessionName; // the Qt connection of the current session
+    int m_handles = 0;     // Qt connections made after the first
+    QHash<quint64, int> m_queriesOn;                // live SqlQuery objects per session
+    QVector<std::pair<quint64, QString>> m_retired; // handles kept for their queries
     QString m_streamName;
     QString m_lastError;
     bool m_connected = false;
@@ -125,7 +144,8 @@ private:
 class SqlQuery {
 public:
     SqlQuery(DbConnection &connection, const QString &sql);
-    SqlQuery(SqlQuery &&) = default;
+    SqlQuery(SqlQuery &&other) noexcept;
+    ~SqlQuery();
 
     /// Binds the named parameter `name` (with or without the leading colon).
     /// Text is always sent as text (an empty QString too); an invalid
@@ -201,13 +221,17 @@ private:
     /// Runs `sql` (with the bound values when `bound`) on the connection's
     /// own session, opened again first if the server dropped it.
     void run(const QString &sql, bool bound, DbConnection::Reopen reopen);
+    /// 1 when this query counts among the current session's queries.
+    int onCurrentSession() const;
+    /// Lets go of m_query and of the session it was made on.
+    void leaveSession();
     bool fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows);
     void execProcedure();
     QString procedureCallText() const;
     static QString procedureVariable(const QString &boundName);
     void fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
 
-    DbConnection *m_connection;
+    QPointer<DbConnection> m_connection;
     QString m_sql;
     QSqlQuery m_query;
     quint64 m_querySession = 0; // the session m_query was made on

@@ -176,6 +176,39 @@ private slots:
         QVERIFY(sessionId(*c) != before);
     }
 
+    // Rows already read from the server stay readable after their session
+    // was dropped and a new one opened for a statement in between (a list
+    // walked while each row is looked up or written).
+    void rowsOfADroppedSessionStayReadable_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("select with parameters") << true;
+        QTest::newRow("select without parameters") << false;
+    }
+
+    void rowsOfADroppedSessionStayReadable()
+    {
+        QFETCH(bool, bound);
+        SqlQuery::execute(*check, QStringLiteral("insert into `%1`.t (name) values ('x1'), ('x2'), ('x3')").arg(db));
+        SqlQuery outer(*c, bound ? QStringLiteral("select id, name from t where id >= :from order by id")
+                                 : QStringLiteral("select id, name from t order by id"));
+        if (bound)
+            outer.bind(QStringLiteral("from"), 1);
+        outer.exec();
+        const qint64 before = sessionId(*c);
+        QStringList names;
+        while (outer.next()) {
+            names << outer.asString(QStringLiteral("name"));
+            TestDb::killSessions(db);
+            SqlQuery(*c, QStringLiteral("update counter set n = n + 1 where id = :id")).bind(QStringLiteral("id"), 1).exec();
+        }
+        QCOMPARE(qint64(names.size()), number(QStringLiteral("select count(*) from DB.t")));
+        QCOMPARE(names.first(), QStringLiteral("first"));
+        QCOMPARE(names.last(), QStringLiteral("x3"));
+        QCOMPARE(number(QStringLiteral("select n from DB.counter where id = 1")), qint64(names.size()));
+        QVERIFY(sessionId(*c) != before);
+    }
+
     // The new session has the settings of the first: the character set and
     // the read time-out.
     void newSessionKeepsSettings()
