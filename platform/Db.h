@@ -14,10 +14,11 @@
 // A session the server has dropped (killed, idle past its wait_timeout,
 // restarted) is opened again with the same values and options before the
 // next statement. A statement that may have reached the server is never sent
-// again: its loss is reported (DbError with the client's error number, 2006
-// or 2013), and so is a transaction the drop cut, whose statements are all
-// refused until the DbTransaction ends. The client library's own reconnect
-// option is not used: it would silently drop the session's state.
+// again: its loss is reported (DbError with the error number of the loss,
+// such as 2006 or 2013), and so is a transaction the drop cut, whose
+// statements are all refused until the DbTransaction ends. The client
+// library's own reconnect option is not used: it would silently drop the
+// session's state.
 
 #include <QDateTime>
 #include <QHash>
