@@ -157,6 +157,14 @@ OwnServer::OwnServer()
     if (!m_folder.isValid())
         throw std::runtime_error("cannot make a folder for the server");
     script(QStringLiteral("db-start.sh"), {m_folder.path()});
+    // A test that dies without its destructors (a crash, a time-out) must not
+    // leave its server running: a watcher stops it once the process is gone.
+    QProcess::startDetached(QStringLiteral("bash"),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("exec </dev/null >/dev/null 2>&1; "
+                                            "while kill -0 \"$1\"; do sleep 1; done; exec \"$2\" \"$3\""),
+                             QStringLiteral("watch"), QString::number(QCoreApplication::applicationPid()),
+                             sourceDir() + QStringLiteral("/scripts/db-stop.sh"), m_folder.path()});
     QFile f(m_folder.filePath(QStringLiteral("env")));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("the server wrote no env file");
