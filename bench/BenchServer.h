@@ -1,10 +1,13 @@
 #pragma once
 // The private MariaDB server of a benchmark (scripts/db-start.sh in a folder
 // under /tmp), stopped however the benchmark ends. start() points the test
-// support code (TestDb, TestShell) at it.
+// support code (TestDb, TestShell) at it. Also the application object every
+// benchmark with screens starts with.
 
 #include "TestDb.h"
 #include "platform/Dialogs.h"
+#include "platform/LayoutClasses.h"
+#include "platform/Program.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,21 +15,36 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+/// Our application object, offscreen unless QT_QPA_PLATFORM says otherwise,
+/// with the standard paths of a test user (the grids' layout store) and the
+/// layout classes registered.
+class BenchApplication : public Application {
+public:
+    BenchApplication(int &argc, char **argv)
+        : Application(prepared(argc), argv)
+    {
+        LayoutClasses::registerAll();
+    }
+
+private:
+    static int &prepared(int &argc)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        return argc;
+    }
+};
+
 struct BenchServer {
     QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
     bool started = false;
 
-    /// start(), saying so on stdout, and on stderr when it failed.
-    bool startSaying()
-    {
-        std::printf("Starting a private MariaDB server...\n");
-        if (start())
-            return true;
-        std::fprintf(stderr, "The server did not start\n");
-        return false;
-    }
+    /// Starts the server, saying so; false (with a message) when it did not start.
     bool start()
     {
+        std::printf("Starting a private MariaDB server...\n");
+        std::fflush(stdout);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral("bash"), {TestDb::sourceDir() + QStringLiteral("/scripts/db-start.sh"), dir.path()});
@@ -34,6 +52,8 @@ struct BenchServer {
         started = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         if (started)
             qputenv("ZZ_TEST_DB_ENV", (dir.path() + QStringLiteral("/env")).toUtf8());
+        else
+            std::fprintf(stderr, "The server did not start\n");
         return started;
     }
     ~BenchServer()
@@ -66,16 +86,6 @@ inline double clientQuickMs(const QString &database, const QString &sql)
         return -1;
     }
     return ms;
-}
-
-/// Before the application object of a benchmark with windows: offscreen
-/// unless QT_QPA_PLATFORM says otherwise, and the standard paths of a test
-/// run.
-inline void prepareWindowlessRun()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 /// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,

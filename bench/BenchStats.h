@@ -63,12 +63,14 @@ inline double report(const char *what, const Timings &ours, const char *floorNam
 }
 
 /// The client library handle of a connection (the benchmark's floor runs on
-/// the screen's own connection).
+/// the screen's own connection); nullptr, said on stderr, when it has none.
 inline MYSQL *handleOf(DbConnection &connection)
 {
     const QVariant h = connection.database().driver()->handle();
-    if (!h.typeName() || (std::strcmp(h.typeName(), "MYSQL*") != 0 && std::strcmp(h.typeName(), "st_mysql*") != 0))
+    if (!h.typeName() || (std::strcmp(h.typeName(), "MYSQL*") != 0 && std::strcmp(h.typeName(), "st_mysql*") != 0)) {
+        std::fprintf(stderr, "No client library handle\n");
         return nullptr;
+    }
     return *static_cast<MYSQL *const *>(h.constData());
 }
 

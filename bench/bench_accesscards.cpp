@@ -140,14 +140,12 @@ Measured measure(int checkIns, bool withText)
 
 int main(int argc, char *argv[])
 {
-    prepareWindowlessRun();
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     printDialogsOnStderr();
 
     BenchServer server;
-    if (!server.startSaying())
+    if (!server.start())
         return 2;
     const QString portal = TestDb::createDatabase(QStringLiteral("portal"));
     TestDb::runSqlFile(portal, TestDb::sourceDir() + QStringLiteral("/db/portal.sql"));

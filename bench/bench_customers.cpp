@@ -23,11 +23,14 @@
 #include "platform/DataGrid.h"
 #include "platform/LayoutClasses.h"
 #include "platform/Program.h"
+#include "platform/Dialogs.h"
 #include "sales/SalesForms.h"
 #include "sales/UCustomerList.h"
 #include "sales/UCustomerWorkList.h"
 #include "shell/Unit2.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -195,9 +198,7 @@ Measured measure(QApplication &app, const Screen &screen, int rows)
 
 int main(int argc, char *argv[])
 {
-    prepareWindowlessRun();
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     printDialogsOnStderr();
 
@@ -205,7 +206,7 @@ int main(int argc, char *argv[])
     if (parts.isEmpty())
         parts = {QStringLiteral("customers"), QStringLiteral("works")};
     BenchServer server;
-    if (!server.startSaying())
+    if (!server.start())
         return 2;
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."));
 

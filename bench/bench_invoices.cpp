@@ -15,8 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/Report.h"
 #include "sales/SalesForms.h"
 #include "sales/UInvoice.h"
@@ -32,7 +30,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -116,11 +113,7 @@ int filesIn(const QString &folder) { return int(QDir(folder).entryList(QDir::Fil
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     Clock::set(QDateTime(QDate(2026, 3, 31), QTime(17, 0)));
 
@@ -133,11 +126,8 @@ int main(int argc, char *argv[])
                          [&](const Dialogs::FileRequest &) { return folderAnswer; }});
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Reikningar hf."));
     std::printf("Filling %d account invoices...\n", Invoices);
     TestDb::runSql(shell->database, dataSql());

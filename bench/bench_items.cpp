@@ -23,15 +23,12 @@
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/GridLayoutStore.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/RowStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -104,22 +101,15 @@ qint64 peakKb() { return statusKb("VmHWM:"); }
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true); // the layout store of a test user
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerCatalogForms();
     printDialogsOnStderr();
 
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         Items = QByteArray(argv[1]).toInt();
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."),
                                   {{QStringLiteral("ScreenItemsList/LimitDataRows"), QString::number(Items)}});
     std::printf("Filling %d items...\n", Items);

@@ -25,8 +25,6 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/UEndOfDayReportsList.h"
@@ -212,15 +210,13 @@ SheetRun runSheet(int tills)
 
 int main(int argc, char *argv[])
 {
-    prepareWindowlessRun();
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
     printDialogsOnStderr();
 
     BenchServer server;
-    if (!server.startSaying())
+    if (!server.start())
         return 2;
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
@@ -238,10 +234,8 @@ int main(int argc, char *argv[])
     }
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
-    if (!raw) {
-        std::fprintf(stderr, "No client library handle\n");
+    if (!raw)
         return 2;
-    }
     bool ok = true;
 
     // Invoice list, a year.

@@ -9,12 +9,9 @@
 #include "TestShell.h"
 
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
 #include "platform/NavBar.h"
-#include "platform/Program.h"
 
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,18 +59,12 @@ void report(const char *what, const std::vector<double> &ms)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     printDialogsOnStderr();
 
     BenchServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Valmynd ehf."));
     TForm2 &form = *shell->form;
     times(form, 2000); // warm up

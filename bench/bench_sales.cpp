@@ -93,11 +93,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     const QString database = QStringLiteral("m") + TestDb::createCompany(QStringLiteral("Hraðaprófun sölu ehf."));
     std::printf("Filling 1,000,000 receipts...\n");
     TestDb::runSql(database, QLatin1String(kFill) + QLatin1Char(';'));

@@ -24,13 +24,10 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/RowStore.h"
 #include "sales/SalesForms.h"
 #include "sales/U_Subscriptions.h"
 
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
@@ -105,11 +102,7 @@ QStringList plan(DbConnection &db, const QString &sql, bool *wholeTable)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     printDialogsOnStderr();
 
@@ -121,18 +114,13 @@ int main(int argc, char *argv[])
     const int tenth = full / 10;
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     auto shell = TestShell::start(QStringLiteral("Þjónustan ehf."));
     DbConnection &db = *Form2->LocalDBConnection;
     MYSQL *raw = handleOf(db);
-    if (!raw) {
-        std::fprintf(stderr, "No client library handle\n");
+    if (!raw)
         return 2;
-    }
     const QString sql = Subscriptions::listSql();
     const QByteArray rawSql = sql.toUtf8();
 

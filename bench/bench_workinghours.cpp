@@ -15,8 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Dialogs.h"
-#include "platform/LayoutClasses.h"
-#include "platform/Program.h"
 #include "platform/Db.h"
 #include "platform/RowStore.h"
 #include "shell/Unit2.h"
@@ -29,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -86,20 +83,13 @@ Stats stats(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    Application app(argc, argv);
-    LayoutClasses::registerAll();
+    BenchApplication app(argc, argv);
     registerSalesForms();
     printDialogsOnStderr();
 
     BenchServer server;
-    std::printf("Starting a private MariaDB server...\n");
-    if (!server.start()) {
-        std::fprintf(stderr, "The server did not start\n");
+    if (!server.start())
         return 2;
-    }
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(12, 0)));
     auto shell = TestShell::start(QStringLiteral("Hraðaprófun ehf."));
     std::printf("Filling a year of clock-ins...\n");

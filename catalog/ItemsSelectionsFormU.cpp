@@ -3,6 +3,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
+#include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char *const SqlSearch = "select items.name, items.id, items.qty from items where items.id like :ItemID";
+const char *const SqlSearch = "select items.name, items.id, items.qty from items where items.id like :ItemID escape '!'";
 const char *const SqlAttach = "insert into internetheaditemvariations (internetheadid, itemid, terms0, terms1)"
                               " values (:internetheadid, :itemid, :terms0, :terms1) ";
 
@@ -153,7 +154,7 @@ void TItemsSelectionsForm::showEvent(QShowEvent *event)
 void TItemsSelectionsForm::SearchForItem(const QString &itemID)
 {
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlSearch));
-    q.bind(QStringLiteral("ItemID"), itemID + QLatin1Char('%')).exec();
+    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(itemID)).exec();
     DataSet table = emptyTable();
     while (q.next()) {
         const int row = table.appendRow();

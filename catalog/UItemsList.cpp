@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <stdexcept>
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 const char *const kSearchSql =
     "select items.name, items.id, internetheaditemvariations.internetheadid, items.qty from items"
     " left join internetheaditemvariations on internetheaditemvariations.itemid = items.id"
-    " where items.id like :ItemID and items.name like :itemname order by items.id asc";
+    " where items.id like :ItemID escape '!' and items.name like :itemname escape '!' order by items.id asc";
 const char *const kDescriptionSql = "select description from items where id = :itemid";
 
 DataSet newSelectionTable()
@@ -76,23 +78,38 @@ QString TItemsList::FindSuggestedName(const QStringList &texts)
     if (texts.isEmpty())
         throw std::invalid_argument("FindSuggestedName needs at least one text");
     const QString &first = texts.constFirst();
-    QString prefix;
-    for (qsizetype pos = 0; pos < first.size(); ++pos) {
-        for (qsizetype i = 1; i < texts.size(); ++i) {
-            const QString &other = texts.at(i);
-            if (pos >= other.size() || other.at(pos) != first.at(pos))
-                return prefix;
-        }
-        prefix += first.at(pos);
+    qsizetype common = first.size();
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        const QString &other = texts.at(i);
+        qsizetype same = 0;
+        while (same < common && same < other.size() && other.at(same) == first.at(same))
+            ++same;
+        common = same;
     }
-    return prefix;
+    // Whole characters only: the beginning ends where a character ends in
+    // every text (an emoji is two units, a letter with its accent one
+    // character, a family emoji one character of several).
+    while (common > 0) {
+        bool whole = true;
+        for (const QString &text : texts) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            finder.setPosition(common);
+            whole = whole && finder.isAtBoundary();
+        }
+        if (whole)
+            break;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, first);
+        finder.setPosition(common);
+        common = qMax<qsizetype>(0, finder.toPreviousBoundary());
+    }
+    return first.left(common);
 }
 
 void TItemsList::SearchForItem()
 {
     SqlQuery q(companyDb(), QLatin1String(kSearchSql));
-    q.bind(QStringLiteral("ItemID"), edItemID->text() + QLatin1Char('%'))
-        .bind(QStringLiteral("itemname"), QLatin1Char('%') + edItemName->text() + QLatin1Char('%'))
+    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(edItemID->text()))
+        .bind(QStringLiteral("itemname"), LikePattern::containing(edItemName->text()))
         .exec();
     DataSet fresh = newSelectionTable();
     while (q.next())

@@ -33,7 +33,8 @@ public:
     QAction *OpnaNetvruspjald1 = nullptr;        // "Opna netvöruspjald..."
 
     /// The longest beginning that all `texts` share, compared character by
-    /// character with exact case. `texts` must not be empty.
+    /// character with exact case; it never ends inside a character (an
+    /// emoji, a letter with a combining accent). `texts` must not be empty.
     static QString FindSuggestedName(const QStringList &texts);
 
     /// Searches with the current boxes. Throws DbError (the grid keeps the

@@ -5,13 +5,13 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -74,9 +74,6 @@ const ColumnSpec kColumns[] = {
     {"GetQtyFromScale", "Magn frá vigt", Show::Flag},
     {"modified", "Síðast breytt", Show::Plain},
 };
-
-// Ends a load whose screen was freed while it processed window events.
-struct ScreenClosed {};
 
 // The currency form of the six price columns.
 const char *const PriceFormat = "#,##0.00 kr.";
@@ -146,11 +143,8 @@ void TF_Admin_Items::showEvent(QShowEvent *event)
 
 void TF_Admin_Items::FormShow()
 {
-    QProgressBar *progress = Form2->cxProgressBar1;
-    StatusPanels *status = Form2->dxRibbonStatusBar1;
-    progress->setValue(0);
-    status->setProgressVisible(true);
-    status->setPanelText(0, QStringLiteral("Open table items..."));
+    ScreenWork work(this);
+    StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Open table items..."));
 
     const int limit = Form2->Settings->ScreenItemListLimitDataRows;
     DbConnection &db = *Form2->LocalDBConnection;
@@ -168,16 +162,8 @@ void TF_Admin_Items::FormShow()
     if (limit >= 0)
         items.bind(QStringLiteral("limit"), limit);
     auto rows = std::make_shared<RowStore>();
-    try {
-        // The count is known first, so the store's row index is sized once.
-        items.fetchAll(*rows, FetchBlockRows, [this](int soFar) { MyItemsBeforeFetch(soFar); }, m_progressMax);
-    } catch (const ScreenClosed &) {
-        // The screen is gone: touch nothing of it.
-        progress->setValue(0);
-        status->setProgressVisible(false);
-        status->setPanelText(0, QString());
-        return;
-    }
+    // The count is known first, so the store's row index is sized once.
+    items.fetchAll(*rows, FetchBlockRows, [&](int soFar) { MyItemsBeforeFetch(soFar, work); }, m_progressMax);
     MyItems = rows;
 
     SqlQuery vendors(db, QString::fromLatin1(SqlVendors));
@@ -190,23 +176,20 @@ void TF_Admin_Items::FormShow()
     cxGrid1->setLookupSource(QStringLiteral("VendorName"), MyVendors, QStringLiteral("id"), QStringLiteral("company"));
     cxGrid1->setLookupSource(QStringLiteral("ItemCategory"), MyCategory, QStringLiteral("nr"), QStringLiteral("heiti"));
     cxGrid1->setRows(std::shared_ptr<const RowStore>(MyItems));
+    // Under "Fjöldi Vörur", which counts the rows fetched: say when the
+    // limit left some out.
+    cxGrid1->setFooterNote(QStringLiteral("id"),
+                           Format::rowLimitNote(MyItems->rowCount(), MyItemsRecordCount, QStringLiteral("fyrstu")));
     cxGrid1->bestFit();
-
-    progress->setValue(0);
-    status->setProgressVisible(false);
-    status->setPanelText(0, QString());
 }
 
-void TF_Admin_Items::MyItemsBeforeFetch(int rowsSoFar)
+void TF_Admin_Items::MyItemsBeforeFetch(int rowsSoFar, ScreenWork &work)
 {
     Q_UNUSED(rowsSoFar);
     QProgressBar *progress = Form2->cxProgressBar1;
     progress->setMaximum(qMax(0, m_progressMax));
     progress->setValue(qMin(progress->value() + FetchBlockRows, progress->maximum()));
-    const QPointer<TF_Admin_Items> self(this);
-    QApplication::processEvents();
-    if (!self)
-        throw ScreenClosed{}; // its tab was closed meanwhile
+    work.yield(); // its tab may be closed meanwhile: then the load stops here
 }
 
 void TF_Admin_Items::OpenItemAndEdit()

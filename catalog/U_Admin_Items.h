@@ -13,6 +13,7 @@ class DataGrid;
 class QPushButton;
 class QShowEvent;
 class RowStore;
+class ScreenWork;
 
 class TF_Admin_Items : public QWidget {
     Q_OBJECT
@@ -50,7 +51,7 @@ protected:
 
 private:
     void FormShow();
-    void MyItemsBeforeFetch(int rowsSoFar);
+    void MyItemsBeforeFetch(int rowsSoFar, ScreenWork &work);
 
     bool m_shown = false;
     int m_progressMax = 0;

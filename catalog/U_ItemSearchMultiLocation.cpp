@@ -6,6 +6,7 @@
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
 #include "platform/GridPrint.h"
+#include "platform/LikePattern.h"
 #include "platform/RowStore.h"
 #include "shell/ExternalDBConnections.h"
 #include "shell/Unit2.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-// The number is a LIKE pattern exactly as typed. An item is listed once per
-// retail price row.
+// The number is a LIKE pattern as typed ("%" and "_" its wildcards). An item
+// is listed once per retail price row.
 const char *const kItemsSql =
     "select items.id, items.name, items.qty, salesprice.unitPrice "
     "from items inner join salesprice on salesprice.itemId = items.id "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' order by items.id, salesprice.id";
+    "where items.id like :ids escape '!' and salesprice.salesCode = 'SMASALA' order by items.id, salesprice.id";
 
 // The period belongs to the join, so an item without sales in it is still
 // listed (sold 0).
@@ -35,7 +36,7 @@ const char *const kItemsWithSalesSql =
     "from items inner join salesprice on salesprice.itemId = items.id "
     "left join kvittanir_items on kvittanir_items.vorunr = items.id "
     "and kvittanir_items.date >= :dateFrom and kvittanir_items.date < :dateTo "
-    "where items.id like :ids and salesprice.salesCode = 'SMASALA' "
+    "where items.id like :ids escape '!' and salesprice.salesCode = 'SMASALA' "
     "group by salesprice.id, items.id, items.name, items.qty, salesprice.unitPrice order by items.id, salesprice.id";
 
 } // namespace
@@ -163,7 +164,7 @@ void TF_ItemSearchMultiLocation::search(bool withSales)
             connection.params = {entry.IP, port, entry.UN, TPortalClientSetting::EnDeCrypt(entry.PW), entry.DB};
             connection.Connect();
             SqlQuery q(connection, QLatin1String(withSales ? kItemsWithSalesSql : kItemsSql));
-            q.bind(QStringLiteral("ids"), cxTextEdit1->text());
+            q.bind(QStringLiteral("ids"), LikePattern::fromTyped(cxTextEdit1->text()));
             if (withSales)
                 q.bind(QStringLiteral("dateFrom"), Format::dayStart(from)).bind(QStringLiteral("dateTo"), Format::dayAfter(to));
             q.exec();

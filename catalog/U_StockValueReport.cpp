@@ -124,6 +124,9 @@ void TStockValueReport::generateStockValueReport()
                                          .toStdString());
     Q_VerdmatBirgda.Lines = rows.toDataSet();
     StockValueReportGrid->setRows(std::move(rows));
+    // The layout's widths are a start: the figures and totals of the result
+    // are read whole within the grid's width, a long name gives up its end.
+    StockValueReportGrid->bestFit();
 
     Q_VerdmatBirgda.element<ReportLabel>(QStringLiteral("QRLabel9"))->setText(cxDateEdit1->text());
     Q_VerdmatBirgda.element<ReportLabel>(QStringLiteral("QRLabel1"))->setText(SalesGroupComboBox->currentText()

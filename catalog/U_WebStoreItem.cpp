@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char *const kSearchSql = "select * from internetheaditem where ItemID like :ItemID and ItemName like :ItemName";
+const char *const kSearchSql = "select * from internetheaditem where ItemID like :ItemID escape '!' and ItemName like :ItemName escape '!'";
 const char *const kDeleteHeadSql = "delete from internetheaditem where itemid = :itemid";
 const char *const kDeleteVariationsSql = "delete from internetheaditemvariations where internetheadid = :itemid";
 
@@ -69,8 +70,8 @@ void TF_WebStoreItem::showEvent(QShowEvent *event)
 void TF_WebStoreItem::getDataFromWooCommerce()
 {
     SqlQuery q(companyDb(), QLatin1String(kSearchSql));
-    q.bind(QStringLiteral("ItemID"), edItemID->text() + QLatin1Char('%'))
-        .bind(QStringLiteral("ItemName"), QLatin1Char('%') + edItemName->text() + QLatin1Char('%'))
+    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(edItemID->text()))
+        .bind(QStringLiteral("ItemName"), LikePattern::containing(edItemName->text()))
         .exec();
     DataSet fresh = newListTable();
     while (q.next())

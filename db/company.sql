@@ -265,7 +265,8 @@ CREATE TABLE IF NOT EXISTS bokhaldslyklar (
 -- Customers, their options, discount groups and price groups
 -- ---------------------------------------------------------------------------
 -- The customer list orders by `modified`; the database stamps it on insert
--- and on every change of the row.
+-- and on every change of the row. Aged receivables lists the customers
+-- allowed credit (`allowCredit`).
 CREATE TABLE IF NOT EXISTS customers (
   id                    VARCHAR(50)  NOT NULL,
   name                  VARCHAR(150) NOT NULL DEFAULT '',
@@ -296,7 +297,8 @@ CREATE TABLE IF NOT EXISTS customers (
   modified              DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY ix_customers_name (name),
-  KEY ix_customers_modified (modified)
+  KEY ix_customers_modified (modified),
+  KEY ix_customers_allowcredit (allowCredit)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- At most one row per customer.
@@ -682,14 +684,16 @@ CREATE TABLE IF NOT EXISTS extconnectionvattable (
   PRIMARY KEY (KPOSVatID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
--- Entries of the customers' accounts, written by the till.
+-- Entries of the customers' accounts, written by the till. The balance
+-- index covers what aged receivables sums (by customer, date and amount),
+-- so the entries are read from it alone.
 CREATE TABLE IF NOT EXISTS accountingjournal (
   id         INT NOT NULL AUTO_INCREMENT,
   CustomerID VARCHAR(50) NOT NULL DEFAULT '',
   Amount     DOUBLE NOT NULL DEFAULT 0,
   date       DATETIME NULL,
   PRIMARY KEY (id),
-  KEY ix_accountingjournal_customer (CustomerID, date)
+  KEY ix_accountingjournal_balance (CustomerID, date, Amount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_icelandic_ci;
 
 -- Further tables of the till that a posting locks while it runs (gift

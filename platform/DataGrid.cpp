@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 // ---------------------------------------------------------------------------
@@ -154,11 +155,19 @@ public:
     /// Enter outside an editor; true when the grid used it.
     std::function<bool()> onEnter;
     std::function<void()> onDelete;
+    std::function<void()> onResized;
     void relayout() { updateGeometries(); }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     bool startEdit(const QModelIndex &index) { return QTableView::edit(index, AllEditTriggers, nullptr); }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        if (onResized)
+            onResized();
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (!isEditing() && event->modifiers() == Qt::NoModifier) {
@@ -353,7 +362,9 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// The footer: summaries drawn under their columns.
+// The footer: summaries drawn under their columns, one a line, in the part
+// of each column that is on screen (a column wider than the view keeps its
+// total in sight).
 
 class GridFooter : public QWidget {
 public:
@@ -364,8 +375,50 @@ public:
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+    QSize sizeHint() const override { return QSize(100, lineCount() * fontMetrics().height() + 8); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    /// The texts of a column's summaries, one a line (a summary whose text
+    /// is empty shows nothing).
+    QStringList lines(int column) const
+    {
+        QStringList out;
+        const auto &summaries = m_proxy->footerSummaries();
+        for (int i = 0; i < summaries.size(); ++i)
+            if (summaries[i].column == column) {
+                const QString text = m_proxy->footerText(i);
+                if (!text.isEmpty())
+                    out << text;
+            }
+        return out;
+    }
+
+    /// Where a column's texts are drawn: the part of the column on screen,
+    /// 4 pixels in from each side; empty when none of it is.
+    QRect textRect(int column) const
+    {
+        QHeaderView *header = m_view->horizontalHeader();
+        if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+            return QRect();
+        const int x0 = viewportLeft();
+        const QRect cell(x0 + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+        const QRect shown = cell.intersected(QRect(x0, 0, m_view->viewport()->width(), height()));
+        if (shown.width() <= 8)
+            return QRect();
+        return shown.adjusted(4, 4, -4, -4);
+    }
+
+    /// A column's texts as they are drawn: elided to the room they have.
+    QStringList shownLines(int column) const
+    {
+        const QRect r = textRect(column);
+        QStringList out;
+        if (r.isEmpty())
+            return out;
+        for (const QString &line : lines(column))
+            out << fontMetrics().elidedText(line, Qt::ElideRight, r.width());
+        return out;
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -375,24 +428,33 @@ protected:
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         p.setPen(palette().color(QPalette::WindowText));
-        QHeaderView *header = m_view->horizontalHeader();
-        const int x0 = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
-        p.setClipRect(QRect(x0, 0, m_view->viewport()->width(), height()));
-        QHash<int, QStringList> texts;
-        const auto &summaries = m_proxy->footerSummaries();
-        for (int i = 0; i < summaries.size(); ++i)
-            texts[summaries[i].column] << m_proxy->footerText(i);
-        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-            const int column = it.key();
-            if (column < 0 || column >= header->count() || header->isSectionHidden(column))
-                continue;
-            const QRect r(x0 + header->sectionViewportPosition(column) + 4, 0, header->sectionSize(column) - 8, height());
+        const int lineHeight = fontMetrics().height();
+        for (int column = 0; column < m_view->horizontalHeader()->count(); ++column) {
+            const QStringList texts = shownLines(column);
+            const QRect r = textRect(column);
             const Qt::Alignment a = m_proxy->model()->isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(r, int(a | Qt::AlignVCenter), fontMetrics().elidedText(it.value().join(QLatin1Char(' ')), Qt::ElideRight, r.width()));
+            for (int i = 0; i < texts.size(); ++i)
+                p.drawText(QRect(r.left(), r.top() + i * lineHeight, r.width(), lineHeight), int(a | Qt::AlignVCenter), texts[i]);
         }
     }
 
 private:
+    int viewportLeft() const
+    {
+        return m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    }
+    /// The most summaries under one shown column (at least one line).
+    int lineCount() const
+    {
+        QHeaderView *header = m_view->horizontalHeader();
+        QHash<int, int> perColumn;
+        int most = 1;
+        for (const GridSummary &s : m_proxy->footerSummaries())
+            if (s.column >= 0 && s.column < header->count() && !header->isSectionHidden(s.column))
+                most = qMax(most, ++perColumn[s.column]);
+        return most;
+    }
+
     GridTableView *m_view;
     GridProxy *m_proxy;
 };
@@ -424,6 +486,11 @@ DataGrid::DataGrid(QWidget *parent)
     m_delegate = new GridEditDelegate(this);
     m_view->setItemDelegate(m_delegate);
     m_view->onDelete = [this] { emit deleteRequested(focusedRow()); };
+    // A best fit made before the grid was shown is fitted to the width it got.
+    m_view->onResized = [this] {
+        if (m_fitWaitsForWidth)
+            m_fitWaitsForWidth = !applyFit();
+    };
     m_view->onEnter = [this] {
         if (m_view->editTriggers() == QAbstractItemView::NoEditTriggers)
             return false;
@@ -498,6 +565,7 @@ DataGrid::~DataGrid()
     // back into a grid that is no longer there.
     m_header->onEdited = nullptr;
     m_header->isFilterable = nullptr;
+    m_view->onResized = nullptr;
     m_filterTimer.stop();
     m_header->disconnect(this);
     m_view->disconnect(this);
@@ -614,6 +682,7 @@ void DataGrid::columnsChanged()
 {
     m_footer->setVisible(!m_proxy->footerSummaries().isEmpty());
     applyHeaderState();
+    m_footer->updateGeometry();
 }
 
 int DataGrid::columnCount() const { return m_model->columnCount(); }
@@ -825,6 +894,7 @@ void DataGrid::setRows(std::shared_ptr<const RowStore> rows)
     m_keepFocus = -1;
     m_model->setRows(std::move(rows));
     columnsChanged();
+    widenForSummaries();
     focusFirstRow();
     emit rowsLoaded();
 }
@@ -1063,7 +1133,7 @@ void DataGrid::setGroupColumns(const QStringList &columns)
         indexes << requireColumn(c);
     m_proxy->setGroupColumns(indexes);
     // The summaries of the new group rows are readable at once.
-    widenForGroupSummaries();
+    widenForSummaries();
 }
 
 QStringList DataGrid::groupColumns() const
@@ -1083,7 +1153,7 @@ void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const Q
     QVector<GridSummary> s = m_proxy->footerSummaries();
     s.append(GridSummary{requireColumn(column), kind, caption, format, {}});
     m_proxy->setFooterSummaries(s);
-    m_footer->setVisible(true);
+    footerSummariesChanged();
 }
 
 void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const QString &caption,
@@ -1092,14 +1162,37 @@ void DataGrid::addFooterSummary(const QString &column, SummaryKind kind, const Q
     QVector<GridSummary> s = m_proxy->footerSummaries();
     s.append(GridSummary{requireColumn(column), kind, caption, QString(), std::move(textOf)});
     m_proxy->setFooterSummaries(s);
-    m_footer->setVisible(true);
+    footerSummariesChanged();
 }
 
 void DataGrid::clearFooterSummaries()
 {
     m_proxy->setFooterSummaries({});
-    m_footer->setVisible(false);
+    footerSummariesChanged();
 }
+
+void DataGrid::setFooterNote(const QString &column, const QString &text)
+{
+    // A summary of no kind shows its caption alone.
+    const int i = requireColumn(column);
+    QVector<GridSummary> s = m_proxy->footerSummaries();
+    s.erase(std::remove_if(s.begin(), s.end(), [i](const GridSummary &g) { return g.column == i && g.kind == SummaryKind::None; }),
+            s.end());
+    if (!text.isEmpty())
+        s.append(GridSummary{i, SummaryKind::None, text, QString(), {}});
+    m_proxy->setFooterSummaries(s);
+    footerSummariesChanged();
+}
+
+void DataGrid::footerSummariesChanged()
+{
+    m_footer->setVisible(!m_proxy->footerSummaries().isEmpty());
+    m_footer->updateGeometry();
+    widenForSummaries();
+}
+
+QStringList DataGrid::footerLines(const QString &column) const { return m_footer->lines(requireColumn(column)); }
+QStringList DataGrid::shownFooterLines(const QString &column) const { return m_footer->shownLines(requireColumn(column)); }
 
 QString DataGrid::footerText(const QString &column) const
 {
@@ -1155,10 +1248,7 @@ int DataGrid::measureColumn(int column) const
     const QFontMetrics hfm(m_header->font());
     const int padding = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
     // Room for the caption and the sort mark.
-    int width = hfm.horizontalAdvance(m_model->captionOf(column)) + padding + 16;
-    const QString footer = footerText(m_model->column(column).name);
-    if (!footer.isEmpty())
-        width = qMax(width, fm.horizontalAdvance(footer) + 12);
+    int width = qMax(hfm.horizontalAdvance(m_model->captionOf(column)) + padding + 16, summaryWidth(column));
     if (m_model->column(column).checkBox)
         return qMax(width, 24);
     const auto &rows = m_proxy->visibleRows();
@@ -1181,7 +1271,17 @@ int DataGrid::measureColumn(int column) const
     }
     for (const QString &text : longest)
         width = qMax(width, fm.horizontalAdvance(text) + padding);
-    return qMin(qMax(width, groupSummaryWidth(column)), 600);
+    return qMin(width, MaxFitWidth);
+}
+
+int DataGrid::footerWidth(int column) const
+{
+    // Each summary on a line of its own, 4 pixels in from each side.
+    const QFontMetrics fm(m_footer->font());
+    int width = 0;
+    for (const QString &line : m_footer->lines(column))
+        width = qMax(width, fm.horizontalAdvance(line) + 12);
+    return qMin(width, MaxFitWidth);
 }
 
 int DataGrid::groupSummaryWidth(int column) const
@@ -1202,17 +1302,21 @@ int DataGrid::groupSummaryWidth(int column) const
     int width = 0;
     for (const GridProxy::Group &g : m_proxy->expandedView().groups)
         width = qMax(width, fm.horizontalAdvance(m_proxy->groupSummaryText(g, column)) + 12);
-    return qMin(width, 600);
+    return qMin(width, MaxFitWidth);
 }
 
-void DataGrid::widenForGroupSummaries()
+int DataGrid::summaryWidth(int column) const { return qMax(footerWidth(column), groupSummaryWidth(column)); }
+
+void DataGrid::widenForSummaries()
 {
+    if (m_columnAutoWidth)
+        return; // the columns share the grid's width
     bool changed = false;
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const GridColumn &c = m_model->column(i);
         if (!c.visible)
             continue;
-        const int need = groupSummaryWidth(i);
+        const int need = summaryWidth(i);
         const int now = c.width > 0 ? c.width : m_header->sectionSize(i);
         if (need > now) {
             m_model->updateColumn(i, [need](GridColumn &col) { col.width = need; });
@@ -1223,15 +1327,60 @@ void DataGrid::widenForGroupSummaries()
         applyHeaderState();
 }
 
+int DataGrid::availableWidth() const
+{
+    if (!m_view->isVisible())
+        return -1;
+    QSize room = m_view->maximumViewportSize();
+    // The vertical scroll bar takes its part when the rows do not fit.
+    const int rowsHeight = (m_proxy->rowCount() + (m_proxy->hasNewItemRow() ? 1 : 0))
+                           * m_view->verticalHeader()->defaultSectionSize();
+    if (rowsHeight > room.height() && m_view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room.rwidth() -= m_view->verticalScrollBar()->sizeHint().width();
+    return room.width();
+}
+
 void DataGrid::bestFit()
 {
+    const int hfmPadding = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
+    const QFontMetrics hfm(m_header->font());
+    m_fit.clear();
     for (int i = 0; i < m_model->columnCount(); ++i) {
-        if (!m_model->column(i).visible)
+        const GridColumn &c = m_model->column(i);
+        if (!c.visible)
             continue;
-        const int w = measureColumn(i);
+        ColumnFit fit{c.name, measureColumn(i), 0};
+        // Numbers, dates and marks are read whole; a text may lose its end
+        // down to its caption's width, never below its summaries.
+        fit.least = fit.need;
+        if (m_model->valueType(i) == RowStore::Type::Text && !c.checkBox)
+            fit.least = qMax(summaryWidth(i), qMin(fit.need, hfm.horizontalAdvance(m_model->captionOf(i)) + hfmPadding + 16));
+        m_fit << fit;
+    }
+    m_fitWaitsForWidth = !applyFit();
+}
+
+bool DataGrid::applyFit()
+{
+    const int room = availableWidth();
+    int need = 0, least = 0;
+    for (const ColumnFit &f : m_fit) {
+        need += f.need;
+        least += f.least;
+    }
+    // Texts are shortened only where that spares the user scrolling sideways:
+    // when even the shortest widths do not fit, every column keeps its need.
+    const bool squeeze = room > 0 && need > room && least <= room;
+    const double share = squeeze && need > least ? double(need - room) / double(need - least) : 0.0;
+    for (const ColumnFit &f : m_fit) {
+        const int i = m_model->columnIndex(f.column);
+        if (i < 0)
+            continue;
+        const int w = f.need - int(std::ceil((f.need - f.least) * share));
         m_model->updateColumn(i, [w](GridColumn &c) { c.width = w; });
     }
     applyHeaderState();
+    return room > 0;
 }
 
 void DataGrid::bestFitColumn(const QString &column)

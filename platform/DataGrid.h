@@ -21,9 +21,13 @@
 //  - Sorting by a click on a caption (again: the other way; Shift adds a
 //    column), grouping by columns where a screen allows it (group rows with
 //    their own summaries, collapsed by a double-click), footer summaries
-//    (count, sum, min, max, average, with a caption: "Fjöldi Vörur: 1000"),
-//    the empty text shown when no row is there, columns hidden and shown by
-//    the user (the caption's context menu), best fit of column widths.
+//    (count, sum, min, max, average, with a caption: "Fjöldi Vörur: 1000";
+//    several under one column one a line, in the part of the column on
+//    screen) and notes of the screen's own beside them, the empty text shown
+//    when no row is there, columns hidden and shown by the user (the
+//    caption's context menu), best fit of column widths within the grid's
+//    width; a column is widened whenever its summaries would not be read
+//    whole.
 //  - The focused row (a source row number, -1 when there is none), a
 //    double-click signal, several selected rows where a screen asks for it.
 //  - The column layout kept in an INI store named by the screen
@@ -72,6 +76,8 @@ public:
     static constexpr int DefaultFilterDelayMs = 500;
     /// Rows measured by bestFit (the first ones in the view's order).
     static constexpr int BestFitSampleRows = 1000;
+    /// The widest a column is made by fitting it.
+    static constexpr int MaxFitWidth = 600;
 
     explicit DataGrid(QWidget *parent = nullptr);
     /// Writes the column layout when a storage name is set (errors are logged).
@@ -185,8 +191,21 @@ public:
     void addFooterSummary(const QString &column, SummaryKind kind, const QString &caption,
                           std::function<QString(const QVariant &)> textOf);
     void clearFooterSummaries();
-    /// The footer text under a column ("" when it has none).
+    /// A text of the screen's own on its own line in the footer under
+    /// `column`, after the column's summaries (say, that a list was cut by a
+    /// limit, beside its total); an empty text removes it. Printed and
+    /// exported with the footer.
+    void setFooterNote(const QString &column, const QString &text);
+    /// The footer text under a column ("" when it has none), its summaries
+    /// joined by a blank.
     QString footerText(const QString &column) const;
+    /// The footer under a column, one summary a line, as the footer shows
+    /// them when there is room.
+    QStringList footerLines(const QString &column) const;
+    /// The same as they are drawn now: each line cut to the part of the
+    /// column on screen ("…" where it is cut); empty when none of the column
+    /// is on screen.
+    QStringList shownFooterLines(const QString &column) const;
     /// The value of the first footer summary under a column.
     QVariant footerValue(const QString &column) const;
     /// Adds a summary shown in every group row under `column`.
@@ -205,8 +224,12 @@ public:
     /// invalid colour: the usual look).
     void setRowBackground(std::function<QColor(const RowStore &rows, int row)> colourOf);
     QColor rowBackground(int row) const;
-    /// Fits the shown columns' widths to their captions, footers and the
-    /// first BestFitSampleRows rows.
+    /// Fits the shown columns' widths to their captions, footer and group
+    /// summaries and the first BestFitSampleRows rows, within the width the
+    /// grid has: when the columns would not fit side by side, texts give up
+    /// their ends (down to their captions' width) where that lets them fit;
+    /// numbers, dates and summaries stay whole. A grid not on screen yet is
+    /// fitted to its width when it gets one.
     void bestFit();
     void bestFitColumn(const QString &column);
 
@@ -295,10 +318,20 @@ private:
     void focusFirstRow();
     void pushSort();
     int measureColumn(int column) const;
+    /// The width a column needs for its footer lines (0: none).
+    int footerWidth(int column) const;
     /// The width a column needs for the summaries of every group row (0: none).
     int groupSummaryWidth(int column) const;
-    /// Widens the columns whose group summaries would not be readable.
-    void widenForGroupSummaries();
+    /// The larger of the two.
+    int summaryWidth(int column) const;
+    /// Widens the columns whose footer or group summaries would not be readable.
+    void widenForSummaries();
+    void footerSummariesChanged();
+    /// The width the columns have on screen without scrolling sideways
+    /// (-1 while the grid is not shown).
+    int availableWidth() const;
+    /// Sets the widths bestFit measured; false when the grid has no width yet.
+    bool applyFit();
     void updateEditTriggers();
     void openPickEditorLater(const QModelIndex &index);
 
@@ -328,4 +361,11 @@ private:
     GridEditDelegate *m_delegate;
     QHash<QString, PickSetup> m_picks; // by column name, case folded
     bool m_columnAutoWidth = false;
+    struct ColumnFit {
+        QString column;
+        int need;  // the width that shows everything
+        int least; // the width it may be given to fit the grid
+    };
+    QVector<ColumnFit> m_fit; // of the last bestFit
+    bool m_fitWaitsForWidth = false;
 };

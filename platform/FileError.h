@@ -5,10 +5,12 @@
 // place of the cause; take the system's error number right after the failing
 // call instead.
 
+#include <QDir>
 #include <QFileDevice>
 #include <QString>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace FileError {
 
@@ -20,6 +22,13 @@ inline QString cause(const QFileDevice &file, int savedErrno)
     if (savedErrno != 0)
         return QString::fromLocal8Bit(std::strerror(savedErrno));
     return text;
+}
+
+/// The error of a file that could not be written: the file and the reason.
+inline std::runtime_error writeError(const QString &path, const QString &reason)
+{
+    return std::runtime_error(
+        QStringLiteral("Ekki tókst að vista skrána %1: %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 } // namespace FileError

@@ -140,4 +140,11 @@ double parseNumber(const QString &text, bool *ok)
     return converted ? value : 0;
 }
 
+QString rowLimitNote(qint64 shown, qint64 total, const QString &which)
+{
+    if (total <= shown)
+        return QString();
+    return QStringLiteral("%1 %2 af %3").arg(amount(double(shown)), which, amount(double(total)));
+}
+
 } // namespace Format

@@ -23,6 +23,10 @@ QString date(const QDate &d);
 QString date(const QDateTime &dt);
 /// "dd.mm.yyyy hh:nn"; invalid gives "".
 QString dateTime(const QDateTime &dt);
+/// What a list cut by a row limit says beside its total: the rows shown,
+/// which they are, and how many there are ("100 nýjustu af 681",
+/// "1.000 fyrstu af 5.000"); empty when nothing was cut (`total` <= `shown`).
+QString rowLimitNote(qint64 shown, qint64 total, const QString &which);
 /// "d.m.yyyy hh:nn:ss", without leading zeros in day and month (5.3.2020
 /// 10:00:00): a moment as a running text reads it; invalid gives "".
 QString dateTimeText(const QDateTime &dt);

@@ -4,111 +4,16 @@
 #include "platform/GridModel.h"
 
 #include "platform/FileError.h"
+#include "platform/XlsxWorkbook.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace {
 
-[[noreturn]] void fail(const QString &path, const QString &reason)
-{
-    throw std::runtime_error(QStringLiteral("Cannot write the file %1: %2").arg(path, reason).toStdString());
-}
+[[noreturn]] void fail(const QString &path, const QString &reason) { throw FileError::writeError(path, reason); }
 
-// Excel keeps at most this many characters in a cell.
-constexpr int MaxCellText = 32767;
-
-QByteArray cellText(const QString &text)
-{
-    return (text.size() > MaxCellText ? text.left(MaxCellText) : text).toUtf8();
-}
-
-// libxlsxwriter writes straight to the file it is given, truncating it
-// first; a failure part-way would destroy the workbook being replaced. So the
-// workbook is written to a temporary file beside the target and renamed over
-// it only once it has been closed whole; a failed export removes the
-// temporary file and leaves the target as it was.
-class Workbook {
-public:
-    Workbook(const QString &path, bool constantMemory)
-        : m_path(path)
-        , m_target(QFileInfo(path).absoluteFilePath())
-    {
-        const QFileInfo target(m_target);
-        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        temp.setAutoRemove(false);
-        if (!temp.open())
-            fail(path, temp.errorString());
-        m_temp = temp.fileName();
-        temp.close();
-        m_file = QFile::encodeName(m_temp);
-        lxw_workbook_options options = {};
-        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        m_book = workbook_new_opt(m_file.constData(), &options);
-        if (m_book)
-            m_sheet = workbook_add_worksheet(m_book, nullptr);
-        if (!m_sheet) {
-            const QString reason = m_book ? QStringLiteral("the worksheet could not be made")
-                                          : QStringLiteral("the workbook could not be started");
-            abandon(); // no destructor runs for a constructor that throws
-            fail(path, reason);
-        }
-    }
-    ~Workbook() { abandon(); }
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
-
-    lxw_workbook *book() const { return m_book; }
-    lxw_worksheet *sheet() const { return m_sheet; }
-
-    void check(lxw_error error) const
-    {
-        if (error != LXW_NO_ERROR)
-            fail(m_path, QString::fromUtf8(lxw_strerror(error)));
-    }
-
-    /// Writes the workbook and puts it in the target's place.
-    void close()
-    {
-        const lxw_error error = workbook_close(m_book);
-        m_book = nullptr;
-        check(error);
-        // A replaced workbook keeps its permissions; a new one gets the usual ones.
-        const QFile::Permissions keep = QFile::exists(m_target)
-            ? QFile::permissions(m_target)
-            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        QFile::setPermissions(m_temp, keep);
-        // rename() replaces the target in one step: it is either the old or
-        // the new workbook, never a part of one.
-        if (::rename(m_file.constData(), QFile::encodeName(m_target).constData()) != 0)
-            fail(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-        m_temp.clear();
-    }
-
-private:
-    void abandon()
-    {
-        if (m_book)
-            lxw_workbook_free(m_book);
-        m_book = nullptr;
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
-        m_temp.clear();
-    }
-
-    QString m_path;
-    QString m_target;
-    QString m_temp;
-    QByteArray m_file;
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
-};
+QByteArray cellText(const QString &text) { return XlsxWorkbook::cellText(text); }
 
 } // namespace
 
@@ -119,7 +24,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
     const GridModel &model = *proxy.model();
     const GridProxy::ExpandedView view = proxy.expandedView();
     const bool constantMemory = qint64(view.rows.size()) * qMax(1, int(columns.size())) > 50000;
-    Workbook wb(path, constantMemory);
+    XlsxWorkbook wb(path, constantMemory);
     lxw_worksheet *ws = wb.sheet();
 
     lxw_format *bold = workbook_add_format(wb.book());
@@ -219,6 +124,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
             }
         }
         ++r;
+        wb.checkRows();
     }
 
     // Footer summaries under their columns.
@@ -236,7 +142,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
                 wb.check(worksheet_write_string(ws, r, lxw_col_t(i), cellText(texts.join(QLatin1Char(' '))).constData(), bold));
         }
     }
-    wb.close();
+    wb.commit();
 }
 
 void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, const QString &path)

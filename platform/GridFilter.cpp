@@ -1,6 +1,7 @@
 #include "platform/GridFilter.h"
 
 #include "platform/DataGrid.h"
+#include "platform/TextLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,17 @@ QString canonicalColumn(const QString &name, const QStringList &columns)
 
 } // namespace
 
+QString lengthRefusal(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() <= MaxTextLength)
+        return QString(); // a character is one or two units
+    const qsizetype characters = TextLimits::characters(trimmed);
+    if (characters <= MaxTextLength)
+        return QString();
+    return QStringLiteral("Sían er of löng (%1 stafir, mest %2).").arg(characters).arg(MaxTextLength);
+}
+
 QString toText(const Criteria &criteria)
 {
     QJsonArray conditions;
@@ -58,9 +70,10 @@ QString save(const DataGrid &grid)
 
 ReadResult read(const QString &text, const QStringList &columns)
 {
+    const QString tooLong = lengthRefusal(text);
+    if (!tooLong.isEmpty())
+        return refused(tooLong);
     const QString trimmed = text.trimmed();
-    if (trimmed.size() > MaxTextLength)
-        return refused(QStringLiteral("Sían er of löng (%1 stafir).").arg(trimmed.size()));
     // Filters stored by the older program are the grid component's binary
     // stream carried as text; they never start a JSON object.
     if (!trimmed.startsWith(QLatin1Char('{')))

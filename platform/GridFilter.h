@@ -27,11 +27,15 @@ struct Criteria {
     bool isEmpty() const { return conditions.isEmpty(); }
 };
 
-/// Longest filter text accepted when reading (a grid filter is short).
+/// Longest filter text accepted, in characters (a grid filter is short).
 constexpr int MaxTextLength = 64 * 1024;
 
 /// The grid's present filter as a document.
 QString save(const DataGrid &grid);
+/// Why a document is too long to be read back (Icelandic, for the user);
+/// empty when it is not. Checked before a filter is stored, so that what
+/// is stored can be used.
+QString lengthRefusal(const QString &text);
 QString toText(const Criteria &criteria);
 
 struct ReadResult {

@@ -175,6 +175,26 @@ QString formatValue(const QVariant &v, RowStore::Type type, const QString &forma
     }
 }
 
+// A filter text with "%" (any text) and "_" (one character) as a pattern of
+// the whole text. The text between them is escaped in one piece, so that a
+// character of two UTF-16 units (an emoji) stays one character.
+QRegularExpression likeExpression(const QString &text)
+{
+    QString re;
+    qsizetype literal = 0; // where the text not yet written starts
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && text[i] != QLatin1Char('%') && text[i] != QLatin1Char('_'))
+            continue;
+        re += QRegularExpression::escape(QStringView(text).mid(literal, i - literal));
+        if (!end)
+            re += text[i] == QLatin1Char('%') ? QStringLiteral(".*") : QStringLiteral(".");
+        literal = i + 1;
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -731,14 +751,8 @@ void GridProxy::filterRows()
             c.column = it.key();
             c.matcher = QStringMatcher(it.value(), Qt::CaseInsensitive);
             if (it.value().contains(QLatin1Char('%')) || it.value().contains(QLatin1Char('_'))) {
-                QString re;
-                for (const QChar ch : it.value())
-                    re += ch == QLatin1Char('%') ? QStringLiteral(".*")
-                        : ch == QLatin1Char('_') ? QStringLiteral(".")
-                                                 : QRegularExpression::escape(QString(ch));
                 c.pattern = true;
-                c.re = QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption
-                                                                                      | QRegularExpression::DotMatchesEverythingOption);
+                c.re = likeExpression(it.value());
             }
             const RowStore::Type type = m_model->valueType(it.key());
             // Numbers and dates also match their stored form ("1234" finds "1.234").

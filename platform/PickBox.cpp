@@ -230,9 +230,18 @@ void PickBox::setCurrentRow(int row)
 
 QString PickBox::text() const { return m_edit->text(); }
 
+void PickBox::setNoChoiceText(const QString &text)
+{
+    m_noChoiceText = text;
+    if (m_current < 0)
+        restoreText();
+}
+
 void PickBox::restoreText()
 {
-    const QString t = m_current >= 0 && m_textField >= 0 ? m_rows.value(m_current, m_textField).toString() : QString();
+    const QString t = m_current < 0 ? m_noChoiceText
+                      : m_textField >= 0 ? m_rows.value(m_current, m_textField).toString()
+                                         : QString();
     if (m_edit->text() != t)
         m_edit->setText(t);
 }

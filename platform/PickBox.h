@@ -62,6 +62,10 @@ public:
     void setCurrentRow(int row);
     QString text() const;
     QLineEdit *lineEdit() const { return m_edit; }
+    /// What the box shows while no row is chosen (after a choice is cleared
+    /// and when the list closes without one); empty by default.
+    void setNoChoiceText(const QString &text);
+    QString noChoiceText() const { return m_noChoiceText; }
 
     void showPopup();
     void hidePopup();
@@ -108,6 +112,7 @@ private:
     int m_textField = -1;
     QVector<Column> m_columns;
     int m_current = -1;
+    QString m_noChoiceText;
     int m_dropDownWidth = -1;
     bool m_picking = false;
     bool m_typing = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/ScreenWork.h"
 
 #include <QDialog>
 #include <QDir>
@@ -99,6 +100,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ScreenWork::Closed &) {
+        // A screen's work stopped because its tab was closed: nothing to report.
     } catch (const std::exception &e) {
         showException(e);
     } catch (...) {

@@ -33,7 +33,8 @@ int exec();
 } // namespace Program
 
 /// The application object: reports exceptions that escape event handlers in an
-/// error dialog and goes on.
+/// error dialog and goes on (a screen's work stopped by the close of its tab,
+/// ScreenWork::Closed, is no error and shows nothing).
 class Application : public QApplication {
     Q_OBJECT
 public:

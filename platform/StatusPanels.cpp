@@ -79,3 +79,22 @@ bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
     }
     return QStatusBar::eventFilter(watched, event);
 }
+
+StatusProgress::StatusProgress(StatusPanels *status, const QString &text)
+    : m_status(status)
+{
+    status->progressBar()->setValue(0);
+    status->setProgressVisible(true);
+    status->setPanelText(0, text);
+}
+
+StatusProgress::~StatusProgress()
+{
+    if (!m_status)
+        return;
+    m_status->progressBar()->setValue(0);
+    m_status->setProgressVisible(false);
+    m_status->setPanelText(0, QString());
+}
+
+QProgressBar *StatusProgress::bar() const { return m_status->progressBar(); }

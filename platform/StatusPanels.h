@@ -4,6 +4,7 @@
 //   load runs), 2 signed-in user and tenant, 3 connection name (right-aligned,
 //   stretching). A double-click on a panel reports its index.
 
+#include <QPointer>
 #include <QStatusBar>
 
 class QLabel;
@@ -34,4 +35,20 @@ private:
     QProgressBar *m_progress;
     QLabel *m_text2;
     QLabel *m_text3;
+};
+
+/// The status bar's load display for the length of one load: `text` in
+/// panel 0 and the progress bar (panel 1) shown at 0; put back to rest (bar
+/// at 0 and hidden, text empty) when it goes, however the load ends.
+class StatusProgress {
+public:
+    StatusProgress(StatusPanels *status, const QString &text);
+    ~StatusProgress();
+    StatusProgress(const StatusProgress &) = delete;
+    StatusProgress &operator=(const StatusProgress &) = delete;
+
+    QProgressBar *bar() const;
+
+private:
+    QPointer<StatusPanels> m_status;
 };

@@ -1,5 +1,7 @@
 #include "platform/TabHost.h"
 
+#include "platform/ScreenWork.h"
+
 #include <QEvent>
 #include <QMenu>
 #include <QRegularExpression>
@@ -36,7 +38,11 @@ void TabHost::dock(QWidget *screen)
     screen->installEventFilter(this);
     setTabVisible(index, true);
     screen->show();
-    setCurrentIndex(index);
+    // Showing may run the screen's first load, during which its tab can be
+    // closed again (or others moved).
+    const int at = indexOf(screen);
+    if (at >= 0)
+        setCurrentIndex(at);
 }
 
 bool TabHost::eventFilter(QObject *watched, QEvent *event)
@@ -61,7 +67,9 @@ void TabHost::closeTab(int index)
         return;
     screen->removeEventFilter(this);
     removeTab(index);
-    delete screen;
+    // Not freed under work of its own that is running (and has let this
+    // close happen from one of its pauses): then freed when that ends.
+    ScreenWork::close(screen);
 }
 
 void TabHost::closeAllTabs()

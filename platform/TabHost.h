@@ -4,7 +4,8 @@
 // tabs. A tab's caption is its screen's caption up to the first line break and
 // follows later changes. Closing a tab frees its screen without running the
 // screen's own close handler; a screen that closes itself is hidden together
-// with its tab and stays until its tab is closed.
+// with its tab and stays until its tab is closed. A screen whose work is
+// running when its tab closes is freed once that work ends (ScreenWork.h).
 
 #include <QTabWidget>
 
@@ -19,7 +20,8 @@ public:
     void dock(QWidget *screen);
     /// Closes every tab (hidden ones too), freeing their screens.
     void closeAllTabs();
-    /// Closes one tab by its close button's path.
+    /// Closes one tab by its close button's path (frees its screen, see
+    /// ScreenWork::close).
     void closeTab(int index);
     QWidget *activeScreen() const;
     /// Screens of all tabs, hidden ones included, in tab order.

@@ -7,6 +7,15 @@
 
 namespace TextLimits {
 
+qsizetype characters(QStringView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++n;
+    return n;
+}
+
 TextOverflow firstOverflow(DbConnection &connection, const QString &table,
                            const QVector<std::pair<QString, QString>> &texts)
 {
@@ -37,7 +46,7 @@ TextOverflow firstOverflow(DbConnection &connection, const QString &table,
         if (it == limits.constEnd())
             continue;
         TextOverflow o;
-        o.characters = text.toUcs4().size();
+        o.characters = characters(text);
         o.bytes = it->countsBytes;
         o.length = o.bytes ? text.toUtf8().size() : o.characters;
         o.limit = o.bytes ? it->bytes : it->characters;

@@ -22,6 +22,11 @@ struct TextOverflow {
 
 namespace TextLimits {
 
+/// The length of a text in whole characters (code points, as the server
+/// counts them): a character outside the basic plane (an emoji) is one,
+/// not its two UTF-16 units.
+qsizetype characters(QStringView text);
+
 /// Checks each (column, text) of `table` in order against the column's size
 /// as the server reports it: characters (code points, as the server counts
 /// them) for CHAR and VARCHAR, bytes of UTF-8 for the TEXT kinds. Columns the

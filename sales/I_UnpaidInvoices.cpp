@@ -4,10 +4,10 @@
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "shell/Unit2.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -75,7 +75,9 @@ void fetch(DbConnection &connection, RowStore &into, const QDateTime &now, int b
            const std::function<void(int)> &beforeBlock)
 {
     SqlQuery q(connection, sql());
-    q.bind(QStringLiteral("now"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // A date-time (whole seconds), not its text: so the rows stream straight
+    // into the store.
+    q.bind(QStringLiteral("now"), now.addMSecs(-now.time().msec()));
     q.fetchAll(into, blockSize, beforeBlock);
 }
 
@@ -109,23 +111,13 @@ TF_UnpaidInvoices::~TF_UnpaidInvoices() = default;
 
 void TF_UnpaidInvoices::cxButton1Click()
 {
-    StatusPanels *status = Form2->dxRibbonStatusBar1;
-    QProgressBar *progress = status->progressBar();
-    progress->setValue(0);
-    status->setProgressVisible(true);
-    status->setPanelText(0, QStringLiteral("Fetching data..."));
-    QApplication::processEvents();
-
-    // The progress display comes back to rest whatever happens.
-    struct Rest {
-        StatusPanels *status;
-        ~Rest()
-        {
-            status->progressBar()->setValue(0);
-            status->setProgressVisible(false);
-            status->setPanelText(0, QString());
-        }
-    } rest{status};
+    // "Sækja" is off while rows arrive: a second load would start inside this one.
+    ScreenWork work(this, {cxButton1});
+    StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Fetching data..."));
+    QProgressBar *progress = status.bar();
+    // Emptied first: the pauses then repaint an empty grid, not the last result.
+    cxGrid1->clearRows();
+    work.yield();
 
     // Ages are measured from the server's clock, not this workstation's.
     SqlQuery clock(*Form2->LocalDBConnection, QStringLiteral("select NOW()"));
@@ -133,13 +125,11 @@ void TF_UnpaidInvoices::cxButton1Click()
     clock.next();
     const QDateTime now = clock.asDateTime(0);
 
-    cxGrid1->clearRows();
     RowStore rows;
-    UnpaidInvoices::fetch(*Form2->LocalDBConnection, rows, now, FetchBlockSize, [progress](int rowsSoFar) {
-        QApplication::processEvents();
+    UnpaidInvoices::fetch(*Form2->LocalDBConnection, rows, now, FetchBlockSize, [&](int rowsSoFar) {
         progress->setMaximum(qMax(progress->maximum(), rowsSoFar + FetchBlockSize));
         progress->setValue(rowsSoFar);
-        QApplication::processEvents();
+        work.yield();
     });
     cxGrid1->setRows(std::move(rows));
     cxGrid1->bestFit();

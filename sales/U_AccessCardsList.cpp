@@ -4,11 +4,12 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/LikePattern.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,18 +17,20 @@
 namespace {
 
 // The owner must exist in the card database's own customer table; the place
-// of purchase is shown by its name where the location table knows it.
+// of purchase is shown by its name where the location table knows it. The
+// expiry is read as a date, so that it sorts as one; it is shown as
+// day.month.year without leading zeros.
 const char *const kSearchSql =
     "select coalesce(accesscardlocations.name, invoicelinesoptions.storeId) as Keypt, "
     "invoicelinesoptions.storeId, invoicelinesoptions.OptionString7, invoicelinesoptions.kvittanir_ItemId, "
     "customers.id, customers.name, "
-    "date_format(invoicelinesoptions.OptionDateTime1, '%e.%c.%Y') as utrunnid, "
+    "cast(invoicelinesoptions.OptionDateTime1 as date) as utrunnid, "
     "invoicelinesoptions.OptionInteger2 - invoicelinesoptions.OptionInteger3 as fjoldi "
     "from invoicelinesoptions "
     "inner join customers on invoicelinesoptions.OptionString8 = customers.id "
     "left join accesscardlocations on accesscardlocations.id = invoicelinesoptions.storeId "
-    "where customers.id like :custid and customers.name like :custname "
-    "and invoicelinesoptions.kvittanir_ItemId like :cardid "
+    "where customers.id like :custid escape '!' and customers.name like :custname escape '!' "
+    "and invoicelinesoptions.kvittanir_ItemId like :cardid escape '!' "
     "order by invoicelinesoptions.kvittanir_ItemId desc limit 50";
 
 } // namespace
@@ -49,6 +52,7 @@ TF_AccessCardsList::TF_AccessCardsList(QWidget *parent)
     g.addColumn(QStringLiteral("Keypt"), QStringLiteral("Keypt"));
     for (const char *field : {"kvittanir_ItemId", "id", "name", "utrunnid", "fjoldi", "OptionString7"})
         g.addColumn(QLatin1String(field));
+    g.setColumnDisplayFormat(QStringLiteral("utrunnid"), QStringLiteral("d.m.yyyy"));
     g.addColumn(QStringLiteral("storeId"));
     g.setColumnVisible(QStringLiteral("storeId"), false);
 }
@@ -57,13 +61,16 @@ TF_AccessCardsList::~TF_AccessCardsList() = default;
 
 void TF_AccessCardsList::cxButton1Click()
 {
+    // "Leita" is off while the search runs; a tab closed during its pause
+    // ends it there.
+    ScreenWork work(this, {cxButton1});
     cxGrid1->clearRows();
     dxActivityIndicator1->setVisible(true);
-    QApplication::processEvents();
     struct IndicatorOff {
         QProgressBar *bar;
         ~IndicatorOff() { bar->setVisible(false); }
     } off{dxActivityIndicator1};
+    work.yield(); // the indicator shows before the connection is made
 
     // Failures name the card server, which is none of the program's other
     // connections, and where its values are set.
@@ -85,9 +92,9 @@ void TF_AccessCardsList::cxButton1Click()
         return;
     }
     SqlQuery q(*MyConnection1Azure, QLatin1String(kSearchSql));
-    q.bind(QStringLiteral("custid"), QLatin1Char('%') + cxTextEdit1->text() + QLatin1Char('%'))
-        .bind(QStringLiteral("custname"), cxTextEdit2->text() + QLatin1Char('%'))
-        .bind(QStringLiteral("cardid"), QLatin1Char('%') + cxTextEdit3->text() + QLatin1Char('%'));
+    q.bind(QStringLiteral("custid"), LikePattern::containing(cxTextEdit1->text()))
+        .bind(QStringLiteral("custname"), LikePattern::beginningWith(cxTextEdit2->text()))
+        .bind(QStringLiteral("cardid"), LikePattern::containing(cxTextEdit3->text()));
     try {
         cxGrid1->loadFrom(q);
     } catch (const DbError &e) {

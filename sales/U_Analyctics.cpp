@@ -11,20 +11,23 @@
 #include "shell/Unit2.h"
 
 #include <QAction>
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -87,6 +90,62 @@ void fetch(DbConnection &connection, int grouping, const QDateTime &from, const 
 
 } // namespace SalesAnalytics
 
+// The chart's x labels: as many of the groups' texts as can be read side by
+// side, evenly spaced (every second, third ... group when they are many),
+// placed again whenever the chart's width changes.
+class ChartCategoryLabels : public QObject {
+public:
+    explicit ChartCategoryLabels(QChartView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+    void setAxis(QCategoryAxis *axis, const QStringList &texts)
+    {
+        m_axis = axis;
+        m_texts = texts;
+        place();
+    }
+
+    void place()
+    {
+        if (!m_axis)
+            return;
+        for (const QString &label : m_axis->categoriesLabels())
+            m_axis->remove(label);
+        const int n = int(m_texts.size());
+        m_axis->setRange(-0.5, qMax(0, n - 1) + 0.5);
+        if (n == 0)
+            return;
+        const QFontMetrics fm(m_axis->labelsFont());
+        int widest = 0;
+        for (const QString &t : m_texts)
+            widest = qMax(widest, fm.horizontalAdvance(t));
+        double width = m_view->chart()->plotArea().width();
+        if (width <= 0)
+            width = m_view->width() * 0.8; // not laid out yet: placed again when it is
+        const double perGroup = width / n;
+        const int step = qMax(1, int(std::ceil((widest + 2 * fm.averageCharWidth()) / qMax(1.0, perGroup))));
+        for (int i = 0; i < n; i += step)
+            m_axis->append(m_texts[i], i);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Resize)
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QChartView *m_view;
+    QPointer<QCategoryAxis> m_axis;
+    QStringList m_texts;
+};
+
 TF_Analyctics::TF_Analyctics(QWidget *parent)
     : QWidget(parent)
     , m_amounts(new RowStore)
@@ -139,15 +198,25 @@ TF_Analyctics::TF_Analyctics(QWidget *parent)
     auto makeChart = [](QTabWidget *tabs) {
         auto *chartView = new QChartView(new QChart);
         chartView->setRenderHint(QPainter::Antialiasing);
-        chartView->chart()->legend()->setAlignment(Qt::AlignBottom);
+        QChart *chart = chartView->chart();
+        // The room goes to the plot and its labels, not to frames.
+        chart->setMargins(QMargins(4, 4, 8, 2));
+        chart->setBackgroundRoundness(0);
+        chart->legend()->setAlignment(Qt::AlignTop);
+        // Amounts with the thousands points of the tables.
+        chart->setLocale(QLocale(QLocale::Icelandic, QLocale::Iceland));
+        chart->setLocalizeNumbers(true);
         auto *page = tabs->widget(0);
         if (!page->layout())
             new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
         page->layout()->addWidget(chartView);
         return chartView;
     };
     amountChart = makeChart(cxGrid1);
     countChart = makeChart(cxGrid2);
+    m_amountLabels = new ChartCategoryLabels(amountChart);
+    m_countLabels = new ChartCategoryLabels(countChart);
     chartType->addItems({QStringLiteral("Súlurit"), QStringLiteral("Línurit")});
 
     const QDate today = Clock::today();
@@ -196,7 +265,29 @@ QString TF_Analyctics::categoryText(const RowStore &rows, int row) const
     return rows.text(row, c);
 }
 
-void TF_Analyctics::fillChart(QChartView *view, const RowStore &rows, const QString &field, const QString &seriesName)
+QStringList TF_Analyctics::chartLabels(const RowStore &rows) const
+{
+    QStringList labels;
+    const int c = rows.columnIndex(QStringLiteral("hours"));
+    const bool dates = c >= 0 && (rows.column(c).type == RowStore::Type::Date || rows.column(c).type == RowStore::Type::DateTime);
+    // Days of one year by day and month, as the eye reads a calendar; the
+    // table beside the chart gives the whole date.
+    bool oneYear = dates && rows.rowCount() > 0;
+    for (int r = 0; oneYear && r < rows.rowCount(); ++r)
+        oneYear = rows.date(r, c).year() == rows.date(0, c).year();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (dates) {
+            const QDate d = rows.date(r, c);
+            labels << (oneYear ? QStringLiteral("%1.%2.").arg(d.day()).arg(d.month()) : Format::date(d));
+        } else {
+            labels << categoryText(rows, r);
+        }
+    }
+    return labels;
+}
+
+void TF_Analyctics::fillChart(QChartView *view, ChartCategoryLabels *labels, const RowStore &rows, const QString &field,
+                              const QString &seriesName)
 {
     QChart *chart = view->chart();
     chart->removeAllSeries();
@@ -204,15 +295,14 @@ void TF_Analyctics::fillChart(QChartView *view, const RowStore &rows, const QStr
         chart->removeAxis(axis);
 
     const int valueColumn = rows.columnIndex(field);
-    QStringList categories;
     QList<double> values;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        categories << categoryText(rows, r);
+    for (int r = 0; r < rows.rowCount(); ++r)
         values << (valueColumn < 0 ? 0.0 : rows.number(r, valueColumn));
-    }
 
-    auto *xAxis = new QBarCategoryAxis;
-    xAxis->append(categories);
+    // The groups sit at 0, 1, 2 ...; their labels are placed by ChartCategoryLabels.
+    auto *xAxis = new QCategoryAxis;
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    xAxis->setGridLineVisible(false);
     xAxis->setTitleText(QStringLiteral("Tími"));
     auto *yAxis = new QValueAxis;
     yAxis->setLabelFormat(QStringLiteral("%.0f"));
@@ -243,12 +333,14 @@ void TF_Analyctics::fillChart(QChartView *view, const RowStore &rows, const QStr
         bottom = qMin(bottom, v);
     }
     yAxis->setRange(bottom * 1.1, top > 0 ? top * 1.1 : 1);
+    yAxis->applyNiceNumbers();
+    labels->setAxis(xAxis, chartLabels(rows));
 }
 
 void TF_Analyctics::chartTypeChanged()
 {
-    fillChart(amountChart, *m_amounts, SalesAnalytics::amountField(), QStringLiteral("Heildarsala"));
-    fillChart(countChart, *m_counts, SalesAnalytics::countField(), QStringLiteral("Fjöldi"));
+    fillChart(amountChart, m_amountLabels, *m_amounts, SalesAnalytics::amountField(), QStringLiteral("Heildarsala"));
+    fillChart(countChart, m_countLabels, *m_counts, SalesAnalytics::countField(), QStringLiteral("Fjöldi"));
 }
 
 void TF_Analyctics::cxButton2Click()

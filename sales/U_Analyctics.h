@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class ChartCategoryLabels;
 class DataGrid;
 class DbConnection;
 class QChart;
@@ -70,9 +71,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fillChart(QChartView *view, const RowStore &rows, const QString &field, const QString &seriesName);
+    void fillChart(QChartView *view, ChartCategoryLabels *labels, const RowStore &rows, const QString &field,
+                   const QString &seriesName);
     QString categoryText(const RowStore &rows, int row) const;
+    /// The chart's x label of each group (shorter than the table's for days).
+    QStringList chartLabels(const RowStore &rows) const;
 
+    ChartCategoryLabels *m_amountLabels = nullptr; // owned by its chart view
+    ChartCategoryLabels *m_countLabels = nullptr;
     RowStore *m_amounts = nullptr;
     RowStore *m_counts = nullptr;
     bool m_shown = false;

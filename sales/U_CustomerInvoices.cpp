@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/PdfBatch.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
+#include "platform/StatusPanels.h"
 #include "sales/UInvoice.h"
 #include "sales/UInvoiceReports.h"
 #include "shell/Unit2.h"
@@ -15,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
@@ -184,16 +187,26 @@ void TF_CustomerInvoices::cxButton3Click()
             present << name;
     if (!present.isEmpty() && !Dialogs::confirm(replaceQuestion(present)))
         return;
-    // Each invoice is loaded and laid out here; the files are drawn and
-    // written on other cores, each complete or absent, in row order.
-    PdfBatch files;
     int written = 0;
-    for (int i = 0; i < selected.size(); ++i) {
-        auto invoice = loadInvoice(selected[i]);
-        files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), dir.filePath(names[i]));
-        ++written;
+    {
+        // The list and its buttons stay as they are until the files are
+        // written; a tab closed meanwhile stops the run: the files under way
+        // are not put in place and no count is shown.
+        ScreenWork work(this, {cxButton1, cxButton2, cxButton3, cxButton4, cxButton5});
+        StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Vista PDF skrár..."));
+        status.bar()->setMaximum(int(selected.size()));
+        // Each invoice is loaded and laid out here; the files are drawn and
+        // written on other cores, each complete or absent, in row order.
+        PdfBatch files;
+        for (int i = 0; i < selected.size(); ++i) {
+            auto invoice = loadInvoice(selected[i]);
+            files.add(TInvoiceReports(*Form2->LocalDBConnection).PopulateReport(*invoice, true), dir.filePath(names[i]));
+            ++written;
+            status.bar()->setValue(written);
+            work.yield();
+        }
+        files.finish(); // throws when a file could not be written: no count then
     }
-    files.finish(); // throws when a file could not be written: no count then
     Dialogs::information(QString::number(written) + QStringLiteral(" PDF skrár vistaðar"));
 }
 

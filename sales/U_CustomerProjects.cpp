@@ -4,8 +4,10 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "platform/PickBox.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "sales/UTempInvoiceEdit.h"
 #include "sales/U_CustomerProjectEdit.h"
@@ -13,17 +15,17 @@
 #include "sales/U_EditFilters.h"
 #include "shell/Unit2.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 
 namespace {
 
-// The 100 newest live registrations of project work, with their hours and
-// totals summed from their lines and the customer's fixed discount.
+// The newest live registrations of project work (up to RowLimit), with their
+// hours and totals summed from their lines and the customer's fixed
+// discount; and how many live ones there are, so the list can say when it
+// shows only the newest.
 const char *const SqlProjects =
     "select temp_kvittanir.id as id, temp_kvittanir.customer, temp_kvittanir.name, temp_kvittanir.annad as description, "
     "temp_kvittanir.date, temp_kvittanir.salesperson, miniworkoptions.Status as status, miniworkoptions.workid, "
@@ -33,7 +35,11 @@ const char *const SqlProjects =
     "(select trim(c.discount) from customers c where c.id = temp_kvittanir.customer limit 1) as discount "
     "from temp_kvittanir inner join miniworkoptions on temp_kvittanir.id = miniworkoptions.temp_kvittanir_id "
     "where (temp_kvittanir.tegund = 'W' or temp_kvittanir.tegund = 'V') and temp_kvittanir.stada = 0 "
-    "order by temp_kvittanir.date desc, temp_kvittanir.id desc limit 100";
+    "order by temp_kvittanir.date desc, temp_kvittanir.id desc limit :limit";
+const char *const SqlProjectCount =
+    "select count(*) from temp_kvittanir inner join miniworkoptions on temp_kvittanir.id = miniworkoptions.temp_kvittanir_id "
+    "where (temp_kvittanir.tegund = 'W' or temp_kvittanir.tegund = 'V') and temp_kvittanir.stada = 0";
+constexpr int RowLimit = 100;
 
 const QString kFormName = QStringLiteral("Tf_CustomerProjects");
 constexpr int FetchBlockRows = 25;
@@ -100,32 +106,34 @@ void Tf_CustomerProjects::showEvent(QShowEvent *event)
 
 void Tf_CustomerProjects::FormShow()
 {
-    StatusPanels *status = Form2->dxRibbonStatusBar1;
-    QProgressBar *progress = Form2->cxProgressBar1;
-    progress->setValue(0);
-    status->setProgressVisible(true);
-    status->setPanelText(0, QStringLiteral("Open Customer Projects..."));
-    // The bar goes away also when the load fails (the error is shown by the caller).
-    const auto hide = qScopeGuard([progress, status] {
-        progress->setValue(0);
-        status->setProgressVisible(false);
-        status->setPanelText(0, QString());
-    });
-    initGridtimeregisterfastworktextGrid();
+    try {
+        StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Open Customer Projects..."));
+        initGridtimeregisterfastworktextGrid();
+    } catch (const ScreenWork::Closed &) {
+        return; // closed while it loaded (inside its showing): touch nothing of it
+    }
     m_filters->UpdateFilterComboBox();
 }
 
 void Tf_CustomerProjects::initGridtimeregisterfastworktextGrid()
 {
+    ScreenWork work(this);
     QProgressBar *progress = Form2->cxProgressBar1;
-    progress->setMaximum(100); // the list's row limit
+    progress->setMaximum(RowLimit);
+    SqlQuery count(*Form2->LocalDBConnection, QString::fromLatin1(SqlProjectCount));
+    count.exec();
+    const qint64 live = count.next() ? count.asLargeInt(0) : 0;
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlProjects));
+    q.bind(QStringLiteral("limit"), RowLimit);
     auto rows = std::make_shared<RowStore>();
-    q.fetchAll(*rows, FetchBlockRows, [progress](int soFar) {
+    q.fetchAll(*rows, FetchBlockRows, [&](int soFar) {
         progress->setValue(soFar);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        work.yield(QEventLoop::ExcludeUserInputEvents);
     });
     RegisteredTimesGrid->setRows(std::shared_ptr<const RowStore>(rows));
+    // Under the hours' total: it is of the rows shown, not of all.
+    RegisteredTimesGrid->setFooterNote(QStringLiteral("magn"),
+                                       Format::rowLimitNote(rows->rowCount(), live, QStringLiteral("nýjustu")));
     RegisteredTimesGrid->bestFit();
 }
 

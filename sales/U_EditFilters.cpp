@@ -6,6 +6,7 @@
 #include "platform/FormLoader.h"
 #include "platform/GridFilter.h"
 #include "platform/PickBox.h"
+#include "platform/TextLimits.h"
 #include "shell/Unit2.h"
 
 #include <QPushButton>
@@ -41,9 +42,10 @@ DataSet rowsOf(SqlQuery &q)
 QString checkedName(const QString &typed)
 {
     const QString name = typed.trimmed();
-    if (name.size() > SavedFilters::MaxNameLength) {
+    const qsizetype length = TextLimits::characters(name);
+    if (length > SavedFilters::MaxNameLength) {
         Dialogs::warning(QStringLiteral("Nafn síunnar er of langt (%1 stafir, mest %2).")
-                             .arg(name.size())
+                             .arg(length)
                              .arg(SavedFilters::MaxNameLength));
         return QString();
     }
@@ -142,10 +144,17 @@ void TSavedFilterPicker::ApplyFilterToGrid()
 
 void TSavedFilterPicker::FilterButtonSaveClick()
 {
+    // A filter that could not be read back is not stored, nor is a name asked for it.
+    const QString filter = GridFilter::save(*m_grid);
+    const QString tooLong = GridFilter::lengthRefusal(filter);
+    if (!tooLong.isEmpty()) {
+        Dialogs::warning(QStringLiteral("Ekki er hægt að vista síuna.\n%1").arg(tooLong));
+        return;
+    }
     const QString name = checkedName(Dialogs::inputText(QStringLiteral("Sía"), QStringLiteral("Nafn : ")));
     if (name.isEmpty())
         return;
-    SavedFilters::insert(*Form2->LocalDBConnection, m_formName, GridFilter::save(*m_grid), name);
+    SavedFilters::insert(*Form2->LocalDBConnection, m_formName, filter, name);
     UpdateFilterComboBox();
 }
 

@@ -4,8 +4,10 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
-#include "platform/RowStore.h"
 #include "platform/Format.h"
+#include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
+#include "platform/XlsxWorkbook.h"
 #include "sales/VatPeriods.h"
 #include "shell/Unit2.h"
 
@@ -13,18 +15,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -41,81 +37,6 @@ const char *const kPaymentsSql =
     " Where kvittanir_greidsla.date >= cast(:start as datetime) and kvittanir_greidsla.date < cast(:end as datetime)";
 
 const char *const kSheetName = "my data";
-// Excel keeps at most this many characters in a cell.
-constexpr int MaxCellText = 32767;
-
-[[noreturn]] void fail(const QString &path, const QString &reason)
-{
-    throw std::runtime_error(
-        QStringLiteral("Ekki tókst að vista skrána %1: %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
-}
-
-QByteArray displayText(const QString &text)
-{
-    return (text.size() > MaxCellText ? text.left(MaxCellText) : text).toUtf8();
-}
-
-// The workbook under a temporary name beside the target; removed unless
-// renamed over the target.
-class PendingWorkbook {
-public:
-    explicit PendingWorkbook(const QString &path)
-        : m_path(path)
-    {
-        const QFileInfo target(path);
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            fail(path, reserve.errorString());
-        m_temp = reserve.fileName();
-        reserve.close();
-        m_tempBytes = QFile::encodeName(m_temp);
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE; // rows go to disk as they are written
-        m_book = workbook_new_opt(m_tempBytes.constData(), &options);
-        if (!m_book)
-            fail(path, QStringLiteral("the workbook could not be started"));
-        m_sheet = workbook_add_worksheet(m_book, kSheetName);
-        if (!m_sheet)
-            fail(path, QStringLiteral("the worksheet could not be made"));
-    }
-    ~PendingWorkbook()
-    {
-        if (m_book)
-            lxw_workbook_free(m_book);
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
-    }
-    PendingWorkbook(const PendingWorkbook &) = delete;
-    PendingWorkbook &operator=(const PendingWorkbook &) = delete;
-
-    lxw_workbook *book() const { return m_book; }
-    lxw_worksheet *sheet() const { return m_sheet; }
-
-    void check(lxw_error error) const
-    {
-        if (error != LXW_NO_ERROR)
-            fail(m_path, QString::fromUtf8(lxw_strerror(error)));
-    }
-
-    void commit()
-    {
-        const lxw_error error = workbook_close(m_book);
-        m_book = nullptr;
-        check(error);
-        // rename() replaces the target in one step.
-        if (std::rename(m_tempBytes.constData(), QFile::encodeName(m_path).constData()) != 0)
-            fail(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-        m_temp.clear();
-    }
-
-private:
-    QString m_path;
-    QString m_temp;
-    QByteArray m_tempBytes;
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
-};
 
 } // namespace
 
@@ -146,7 +67,8 @@ void fetch(DbConnection &connection, const QString &sql, const QDate &from, cons
 
 void writeWorkbook(const RowStore &rows, const QString &path, const std::function<void(int, int)> &progress)
 {
-    PendingWorkbook wb(path);
+    // Rows go to disk as they are written.
+    XlsxWorkbook wb(path, /*constantMemory*/ true, kSheetName);
     lxw_worksheet *ws = wb.sheet();
     lxw_format *numberFormat = workbook_add_format(wb.book());
     format_set_num_format(numberFormat, "0");
@@ -189,8 +111,8 @@ void writeWorkbook(const RowStore &rows, const QString &path, const std::functio
             case Kind::Text: {
                 // The stored bytes are the display text already (UTF-8).
                 const QByteArrayView raw = rows.raw(r, c);
-                if (raw.size() > MaxCellText)
-                    text = displayText(rows.text(r, c));
+                if (raw.size() > XlsxWorkbook::MaxCellText)
+                    text = XlsxWorkbook::cellText(rows.text(r, c));
                 else
                     text = raw.toByteArray();
                 break;
@@ -199,6 +121,7 @@ void writeWorkbook(const RowStore &rows, const QString &path, const std::functio
             wb.check(text.isEmpty() ? worksheet_write_blank(ws, row, col, textFormat)
                                     : worksheet_write_string(ws, row, col, text.constData(), textFormat));
         }
+        wb.checkRows();
         if (progress)
             progress(r + 1, total);
     }
@@ -282,8 +205,10 @@ void TF_ExportSalesToExcel::cxButton1Click()
         && !Dialogs::confirm(QStringLiteral("Skráin er þegar til:\n%1\nViltu skrifa yfir hana?").arg(existing.join(QLatin1Char('\n')))))
         return;
 
-    // One export at a time: a click during an export would start another.
-    cxButton1->setEnabled(false);
+    // One export at a time: a click during an export would start another. A
+    // tab closed meanwhile stops it at its next pause: the workbook under way
+    // is not put in place and nothing is reported.
+    ScreenWork work(this, {cxButton1});
     cxProgressBar1->setValue(0);
     cxProgressBar1->setVisible(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -295,23 +220,20 @@ void TF_ExportSalesToExcel::cxButton1Click()
             s->cxLabel4->clear();
             s->cxProgressBar1->setValue(0);
             s->cxProgressBar1->setVisible(false);
-            s->cxButton1->setEnabled(true);
         }
     };
     try {
         Rest rest{this};
         SalesExport::exportPeriod(
             *Form2->LocalDBConnection, cxDateEdit1->date(), cxDateEdit2->date(), fileName,
-            [this](int written, int total) {
+            [&](int written, int total) {
                 cxProgressBar1->setMaximum(total);
                 cxProgressBar1->setValue(written);
-                // Keep the screen painting; not on every row of a large export.
-                if (written % 200 == 0 || written == total)
-                    QApplication::processEvents();
+                work.yield();
             },
-            [this](const QString &status) {
+            [&](const QString &status) {
                 cxLabel4->setText(status);
-                QApplication::processEvents();
+                work.yield();
             });
     } catch (const std::runtime_error &e) {
         Dialogs::error(QString::fromUtf8(e.what()));

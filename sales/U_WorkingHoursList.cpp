@@ -119,7 +119,7 @@ void TF_WorkingHoursList::initForm()
     FillSalesPersonComboBox();
 }
 
-void TF_WorkingHoursList::FillSalesPersonComboBox()
+bool TF_WorkingHoursList::FillSalesPersonComboBox()
 {
     SqlQuery q(*Form2->LocalDBConnection, QLatin1String(kSalesPersonsSql));
     q.bind(QStringLiteral("dateFrom"), Format::dayStart(cxDateFrom->date()));
@@ -133,21 +133,24 @@ void TF_WorkingHoursList::FillSalesPersonComboBox()
     while (q.next())
         rows.appendRow({q.asInteger(0), q.asInteger(1), q.asString(2), q.asString(3)});
     if (rows.isEmpty()) {
+        // The list stays as it was; the box says why no one is chosen, also
+        // after the list has dropped down and closed again.
+        lcbSalesPersons->setNoChoiceText(kNoRecords);
         lcbSalesPersons->setCurrentRow(-1);
-        lcbSalesPersons->lineEdit()->setText(kNoRecords);
-        return;
+        return false;
     }
+    lcbSalesPersons->setNoChoiceText(QString());
     m_salesPersons = rows;
     lcbSalesPersons->setList(m_salesPersons, QStringLiteral("id"), QStringLiteral("fullnafn"));
     lcbSalesPersons->setCurrentRow(0);
+    return true;
 }
 
 void TF_WorkingHoursList::lcbSalesPersonsDropDown()
 {
     // The list follows the period as it stands now; the choice stays when it can.
     const QVariant chosen = lcbSalesPersons->key();
-    FillSalesPersonComboBox();
-    if (chosen.isValid() && !m_salesPersons.isEmpty()) {
+    if (FillSalesPersonComboBox() && chosen.isValid()) {
         lcbSalesPersons->setKey(chosen);
         if (lcbSalesPersons->currentRow() < 0)
             lcbSalesPersons->setCurrentRow(0);

@@ -46,8 +46,9 @@ public:
     /// Period := the current month; fills the employee list.
     void initForm();
     /// The employees with clock-ins in the period and their number of
-    /// records (the same whole days as the sheet). Throws DbError.
-    void FillSalesPersonComboBox();
+    /// records (the same whole days as the sheet); false when the period has
+    /// none (the box then says so and no one is chosen). Throws DbError.
+    bool FillSalesPersonComboBox();
     /// Computes the sheet of the period (all employees, or the chosen one)
     /// and shows it; with no employee to choose, nothing happens. A failure
     /// throws and leaves the grid as it was.

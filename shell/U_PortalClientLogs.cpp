@@ -4,13 +4,12 @@
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/RowStore.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "shell/Unit2.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -29,20 +28,6 @@ const char *const kLogSql =
     "order by replicationlog.id desc limit :limit";
 
 constexpr int FetchBlockRows = 500;
-
-struct ScreenClosed {};
-
-// The progress panel and status text are put back however a load ends.
-struct StatusRestore {
-    ~StatusRestore()
-    {
-        if (!Form2)
-            return;
-        Form2->cxProgressBar1->setValue(0);
-        Form2->dxRibbonStatusBar1->setProgressVisible(false);
-        Form2->dxRibbonStatusBar1->setPanelText(0, QString());
-    }
-};
 
 } // namespace
 
@@ -96,10 +81,8 @@ void TF_PortalClientLog::showEvent(QShowEvent *event)
 
 void TF_PortalClientLog::LoadLog()
 {
-    StatusRestore restore;
-    Form2->cxProgressBar1->setValue(0);
-    Form2->dxRibbonStatusBar1->setProgressVisible(true);
-    Form2->dxRibbonStatusBar1->setPanelText(0, QStringLiteral("Open table..."));
+    ScreenWork work(this, {cxButton1});
+    StatusProgress status(Form2->dxRibbonStatusBar1, QStringLiteral("Open table..."));
     cxGrid1->clearRows();
     cxDBMemo1->clear();
 
@@ -112,11 +95,7 @@ void TF_PortalClientLog::LoadLog()
     SqlQuery log(portal, QLatin1String(kLogSql));
     log.bind(QStringLiteral("limit"), limit);
     auto rows = std::make_shared<RowStore>();
-    try {
-        log.fetchAll(*rows, FetchBlockRows, [this](int soFar) { ReplicationLogBeforeFetch(soFar); });
-    } catch (const ScreenClosed &) {
-        return; // the screen is gone: touch nothing of it
-    }
+    log.fetchAll(*rows, FetchBlockRows, [&](int soFar) { ReplicationLogBeforeFetch(soFar, work); });
     cxGrid1->setRows(std::shared_ptr<const RowStore>(rows));
     cxGrid1->bestFit();
     if (cxGrid1->rowCount() > 0)
@@ -124,16 +103,13 @@ void TF_PortalClientLog::LoadLog()
     showDetails();
 }
 
-void TF_PortalClientLog::ReplicationLogBeforeFetch(int rowsSoFar)
+void TF_PortalClientLog::ReplicationLogBeforeFetch(int rowsSoFar, ScreenWork &work)
 {
     Q_UNUSED(rowsSoFar);
     QProgressBar *progress = Form2->cxProgressBar1;
     progress->setMaximum(qMax(0, m_progressMax));
     progress->setValue(qMin(progress->value() + FetchBlockRows, progress->maximum()));
-    const QPointer<TF_PortalClientLog> self(this);
-    QApplication::processEvents();
-    if (!self)
-        throw ScreenClosed{};
+    work.yield(); // its tab may be closed meanwhile: then the load stops here
 }
 
 void TF_PortalClientLog::showDetails()

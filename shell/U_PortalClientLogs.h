@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
 class RowStore;
+class ScreenWork;
 
 class TF_PortalClientLog : public QWidget {
     Q_OBJECT
@@ -39,7 +40,7 @@ protected:
 
 private:
     void showDetails();
-    void ReplicationLogBeforeFetch(int rowsSoFar);
+    void ReplicationLogBeforeFetch(int rowsSoFar, ScreenWork &work);
 
     int m_progressMax = 0;
     bool m_shown = false;

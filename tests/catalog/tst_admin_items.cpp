@@ -131,14 +131,17 @@ private slots:
     {
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("rows");
-        QTest::newRow("default limit, more items") << 1000 << 1000;
-        QTest::newRow("three blocks") << 3000 << 3000;
-        QTest::newRow("fewer items than the limit") << 10000 << 5003;
+        QTest::addColumn<QStringList>("footer"); // under the item number: the count, and what the limit left out
+        QTest::newRow("default limit, more items") << 1000 << 1000
+                                                   << QStringList{"Fjöldi Vörur: 1000", "1.000 fyrstu af 5.003"};
+        QTest::newRow("three blocks") << 3000 << 3000 << QStringList{"Fjöldi Vörur: 3000", "3.000 fyrstu af 5.003"};
+        QTest::newRow("fewer items than the limit") << 10000 << 5003 << QStringList{"Fjöldi Vörur: 5003"};
     }
     void rowLimitBoundsTheRegisterAndTheProgress()
     {
         QFETCH(int, limit);
         QFETCH(int, rows);
+        QFETCH(QStringList, footer);
         DialogRecorder dialogs;
         QMap<QString, QString> settings;
         if (limit != 1000)
@@ -171,7 +174,10 @@ private slots:
 
         DataGrid *g = screen->cxGrid1;
         QCOMPARE(g->rowCount(), rows);
-        QCOMPARE(g->footerText(QStringLiteral("id")), QStringLiteral("Fjöldi Vörur: %1").arg(rows));
+        QCOMPARE(g->footerLines(QStringLiteral("id")), footer);
+        QCOMPARE(g->footerText(QStringLiteral("id")), footer.join(QLatin1Char(' ')));
+        if (g->isVisible())
+            QCOMPARE(g->shownFooterLines(QStringLiteral("id")), footer);
         QCOMPARE(screen->MyItemsRecordCount, 5003);
         QVERIFY(eventsDuringLoad);
         // The bar's maximum is the rows really fetched, and it advanced per block.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -117,6 +118,27 @@ private slots:
         QTest::mouseClick(dlg.cxButton1, Qt::LeftButton);
         QCOMPARE(shownIds(dlg.cxGrid1), ids);
         QCOMPARE(dlg.ItemsSelectionMemTable.rowCount(), ids.size());
+    }
+
+    // A backslash is found as typed, not taken as the server's escape.
+    void searchTakesABackslashAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("number as stored") << "3\\1" << QStringList{"3\\1-R"};
+        QTest::newRow("ends with a backslash") << "3\\" << QStringList{"3\\1-R"};
+        QTest::newRow("without it") << "31" << QStringList{"31-R"};
+    }
+    void searchTakesABackslashAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        TestDb::runSql(m_shell->database, QStringLiteral("INSERT INTO items (id, name, qty) VALUES ('3\\\\1-R','Skál',1),('31-R','Skál',1);"));
+        const auto cleanUp = qScopeGuard([this] { TestDb::runSql(m_shell->database, QStringLiteral("DELETE FROM items WHERE id LIKE '3%';")); });
+        TItemsSelectionsForm dlg;
+        dlg.cxTextEdit1->setText(text);
+        QTest::mouseClick(dlg.cxButton1, Qt::LeftButton);
+        QCOMPARE(shownIds(dlg.cxGrid1), ids);
     }
 
     void columnsAndValues()

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 // Store A: 1001 sold in the period (2, plus 1 before it), 1002 sold on the
@@ -161,6 +162,40 @@ private slots:
         QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
         QCOMPARE(shown(*s, sales), rows);
         QCOMPARE(s->cxGrid1->isColumnVisible(QStringLiteral("ItemsSold")), sales);
+    }
+
+    // The number is a pattern as typed: "%" and "_" its wildcards, a
+    // backslash an ordinary character.
+    void backslashInTheNumber_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("as stored") << "5\\1" << QStringList{"5\\1"};
+        QTest::newRow("backslash before a wildcard") << "5\\%" << QStringList{"5\\1"};
+        QTest::newRow("wildcards") << "5_1" << QStringList{"5\\1", "5x1"};
+    }
+    void backslashInTheNumber()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, numbers);
+        TestDb::runSql(m_storeB, QStringLiteral("INSERT INTO items (id, name, qty) VALUES ('5\\\\1','Skál',1),('51','Diskur',1),('5x1','Glas',1);"
+                                                "INSERT INTO salesprice (itemId, salesCode, unitPrice) VALUES"
+                                                " ('5\\\\1','SMASALA',10),('51','SMASALA',20),('5x1','SMASALA',30);"));
+        const auto cleanUp = qScopeGuard([this] {
+            TestDb::runSql(m_storeB, QStringLiteral("DELETE FROM salesprice WHERE itemId LIKE '5%';"
+                                                    "DELETE FROM items WHERE id LIKE '5%';"));
+        });
+        auto *s = open();
+        QVERIFY(s);
+        tick(*s, {2});
+        s->cxTextEdit1->setText(pattern);
+        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QStringList found;
+        for (int r = 0; r < s->cxGrid1->rowCount(); ++r)
+            found << s->cxGrid1->value(r, "itemid").toString();
+        found.sort();
+        QCOMPARE(found, numbers);
     }
 
     // The empty date boxes of the sales search take dates typed as a clerk

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -143,6 +145,36 @@ private slots:
         QCOMPARE(shown(*s), rows);
         QCOMPARE(s->StockValueReportGrid->footerText(QStringLiteral("qty")), qtyFooter);
         QCOMPARE(s->StockValueReportGrid->footerText(QStringLiteral("total")), totalFooter);
+    }
+
+    // The grand total reads whole under its column within the grid's width
+    // after a fetch, and still when the user has widened the column past
+    // the view's edge.
+    void grandTotalIsReadable_data()
+    {
+        QTest::addColumn<int>("widenBy");
+        QTest::newRow("after a fetch") << 0;
+        QTest::newRow("widened by hand past the edge") << 2;
+    }
+    void grandTotalIsReadable()
+    {
+        QFETCH(int, widenBy);
+        auto *s = open();
+        QVERIFY(s);
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        s->SalesGroupComboBox->setCurrentText(QStringLiteral("Smásala"));
+        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        DataGrid &g = *s->StockValueReportGrid;
+        QHeaderView *header = g.view()->horizontalHeader();
+        const int total = g.columnIndex(QStringLiteral("total"));
+        QVERIFY2(header->sectionViewportPosition(total) + header->sectionSize(total) <= g.view()->viewport()->width(),
+                 "the total column lies outside the grid");
+        if (widenBy) {
+            header->resizeSection(total, widenBy * g.view()->viewport()->width());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(g.shownFooterLines(QStringLiteral("total")), QStringList{"Samtals: 17.100,00"});
+        QCOMPARE(g.shownFooterLines(QStringLiteral("qty")), QStringList{"Magn: 14"});
     }
 
     void report()

@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QTemporaryFile>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -670,12 +671,72 @@ private slots:
         QTest::newRow("an empty one") << QStringList{"2001", ""} << "";
         QTest::newRow("Icelandic letters") << QStringList{"Þórður-á", "Þórður-é"} << "Þórður-";
         QTest::newRow("long keys whole") << QStringList{kLongSku + "-R", kLongSku + "-B"} << kLongSku + "-";
+        // Whole characters: an emoji is two UTF-16 units, and two emoji that
+        // begin with the same unit share no character.
+        QTest::newRow("different emoji") << QStringList{"Bolur 😀", "Bolur 😎"} << "Bolur ";
+        QTest::newRow("emoji first") << QStringList{"😀 Bolur", "😎 Bolur"} << "";
+        QTest::newRow("same emoji") << QStringList{"😀 rauður", "😀 blár"} << "😀 ";
+        QTest::newRow("accent of its own") << QStringList{QString::fromUtf8("Kafe\u0301"), "Kafe"} << "Kaf";
+        QTest::newRow("family of several emoji") << QStringList{QString::fromUtf8("👨‍👩‍👧"), QString::fromUtf8("👨‍👩‍👦")} << "";
     }
     void suggestedName()
     {
         QFETCH(QStringList, texts);
         QFETCH(QString, suggested);
         QCOMPARE(TItemsList::FindSuggestedName(texts), suggested);
+    }
+
+    // What is typed in the search boxes of the item list and the web item
+    // list is found as typed: a backslash is an ordinary character (not an
+    // escape of the server's), "%" and "_" stay wildcards.
+    void searchesTakeTheTextAsTyped_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("found");
+        for (const char *screen : {"items", "webItems"}) {
+            QTest::addRow("%s: number with a backslash", screen) << screen << "A\\12" << "" << QStringList{"A\\12-R"};
+            QTest::addRow("%s: ends with a backslash", screen) << screen << "A\\" << "" << QStringList{"A\\12-R"};
+            QTest::addRow("%s: name with a backslash", screen) << screen << "" << "1\\2" << QStringList{"A\\12-R"};
+            QTest::addRow("%s: percent is any text", screen) << screen << "A%R" << "" << QStringList{"A!1-R", "A12-R", "A\\12-R"};
+            QTest::addRow("%s: underscore is one character", screen) << screen << "A_1" << "" << QStringList{"A!1-R", "A\\12-R"};
+            QTest::addRow("%s: the escape mark is a character", screen) << screen << "A!" << "" << QStringList{"A!1-R"};
+        }
+    }
+    void searchesTakeTheTextAsTyped()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QStringList, found);
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO items (id, name, qty) VALUES ('A\\\\12-R','Glas 1\\\\2',1),('A12-R','Glas 12',1),('A!1-R','Glas',1);"
+            "INSERT INTO internetheaditem (itemid, itemname, description, webstoreid) VALUES"
+            " ('A\\\\12-R','Glas 1\\\\2','',900),('A12-R','Glas 12','',901),('A!1-R','Glas','',902);"));
+        const auto cleanUp = qScopeGuard([this] {
+            TestDb::runSql(shell->database, QStringLiteral("DELETE FROM items WHERE id LIKE 'A%';"
+                                                           "DELETE FROM internetheaditem WHERE itemid LIKE 'A%';"));
+        });
+        QStringList shown;
+        if (screen == QLatin1String("items")) {
+            auto *s = open<TItemsList>(&TForm2::GetItemList);
+            QVERIFY(s);
+            s->edItemID->setText(number);
+            s->edItemName->setText(name);
+            QTest::mouseClick(s->cxButton5, Qt::LeftButton);
+            shown = column(*s->cxGrid1, "id");
+        } else {
+            auto *s = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+            QVERIFY(s);
+            s->edItemID->setText(number);
+            s->edItemName->setText(name);
+            QTest::mouseClick(s->cxButton5, Qt::LeftButton);
+            shown = column(*s->cxGrid1, "sku");
+        }
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        shown.sort();
+        QCOMPARE(shown, found);
     }
 
     void itemsSearched()

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -631,6 +632,114 @@ private slots:
             QVERIFY2(fm.horizontalAdvance(text) <= header->sectionSize(sumColumn) - 8,
                      qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(header->sectionSize(sumColumn))));
         }
+    }
+
+    // Footer summaries read whole, each on a line of its own, at the widths
+    // the grid chooses within the width it has and at the widths a screen
+    // or the user sets; a long text gives up its end so that the amounts
+    // fit beside it.
+    void footerSummariesAreReadable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("withName");
+        QTest::newRow("two summaries in a narrow grid") << "fit" << false;
+        QTest::newRow("chosen width too narrow") << "chosen" << false;
+        QTest::newRow("widened by hand past the view") << "widened" << false;
+        QTest::newRow("fitted before it was shown") << "fitHidden" << false;
+        QTest::newRow("a long text gives room") << "fit" << true;
+        QTest::newRow("a long text, fitted before shown") << "fitHidden" << true;
+        // Shortening the text would spare no scrolling: it keeps its width.
+        QTest::newRow("a grid too narrow for the amounts") << "tooNarrow" << true;
+    }
+    void footerSummariesAreReadable()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, withName);
+        const QString amount = QStringLiteral("amount");
+        DataSet ds;
+        ds.addField(QStringLiteral("day"), QMetaType::QDate);
+        ds.addField(QStringLiteral("name"), QMetaType::QString);
+        ds.addField(amount, QMetaType::Double);
+        for (int i = 0; i < 31; ++i)
+            ds.appendRow({QDate(2026, 12, 1 + i), QStringLiteral("Þórður Ásgeirsson, Laugavegi %1, 101 Reykjavík").arg(i),
+                          1234567.0 + i * 98765.0});
+        DataGrid g;
+        g.addColumn(QStringLiteral("day"), QStringLiteral("Tími"));
+        if (withName)
+            g.addColumn(QStringLiteral("name"), QStringLiteral("Nafn"));
+        g.addColumn(amount, QStringLiteral("Samtals"));
+        g.setColumnDisplayFormat(amount, QStringLiteral(",0. kr;-,0. kr"));
+        g.addFooterSummary(amount, SummaryKind::Sum, QStringLiteral("Samtals "), QStringLiteral(",0. kr;-,0. kr"));
+        g.addFooterSummary(amount, SummaryKind::Average, QStringLiteral("Meðaltal "), QStringLiteral(",0. kr;-,0. kr"));
+        const bool tooNarrow = how == QLatin1String("tooNarrow");
+        g.resize(tooNarrow ? 240 : withName ? 420 : 300, 300);
+        if (how == QLatin1String("fitHidden")) {
+            g.setDataSet(ds);
+            g.bestFit();
+        }
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        if (how == QLatin1String("chosen"))
+            g.setColumnWidth(amount, 40);
+        if (how != QLatin1String("fitHidden"))
+            g.setDataSet(ds);
+        if (how == QLatin1String("fit") || tooNarrow)
+            g.bestFit();
+        if (how == QLatin1String("widened"))
+            g.view()->horizontalHeader()->resizeSection(g.columnIndex(amount), 3 * g.view()->viewport()->width());
+        QCoreApplication::processEvents();
+        if (tooNarrow) { // the user scrolls to the amounts
+            g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+
+        const QStringList lines = g.footerLines(amount);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Samtals : ")) && lines[0].endsWith(QStringLiteral(" kr")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Meðaltal : ")));
+        QCOMPARE(g.shownFooterLines(amount), lines);
+        if (how == QLatin1String("fit") || how == QLatin1String("fitHidden")) {
+            int widths = 0;
+            for (const QString &c : g.visibleColumns())
+                widths += g.columnWidth(c);
+            QVERIFY2(widths <= g.view()->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 in %2 pixels").arg(widths).arg(g.view()->viewport()->width())));
+            // The amounts and dates are whole; the name lost only its end.
+            const QFontMetrics fm(g.view()->font());
+            QVERIFY(g.columnWidth(amount) > fm.horizontalAdvance(g.displayText(30, amount)));
+            QVERIFY(g.columnWidth(QStringLiteral("day")) > fm.horizontalAdvance(g.displayText(30, QStringLiteral("day"))));
+            if (withName) {
+                QVERIFY(g.columnWidth(QStringLiteral("name")) < fm.horizontalAdvance(g.displayText(30, QStringLiteral("name"))));
+                QVERIFY(g.columnWidth(QStringLiteral("name")) > fm.horizontalAdvance(QStringLiteral("Nafn")));
+            }
+        }
+        if (tooNarrow) {
+            const QFontMetrics fm(g.view()->font());
+            QVERIFY(g.columnWidth(QStringLiteral("name")) > fm.horizontalAdvance(g.displayText(30, QStringLiteral("name"))));
+        }
+    }
+
+    // A note of the screen's own is a line of its own under a column's
+    // summaries, whole, and goes again when it is emptied.
+    void footerNote()
+    {
+        DataGrid g;
+        defineColumns(g);
+        g.addFooterSummary(QStringLiteral("id"), SummaryKind::Count, QStringLiteral("Fjöldi Vörur"));
+        g.resize(800, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setDataSet(items());
+        const int oneLine = g.view()->height();
+        g.setFooterNote(QStringLiteral("id"), QStringLiteral("4 fyrstu af 4.000"));
+        QCOMPARE(g.footerLines(QStringLiteral("id")), (QStringList{"Fjöldi Vörur: 4", "4 fyrstu af 4.000"}));
+        QCoreApplication::processEvents();
+        QCOMPARE(g.shownFooterLines(QStringLiteral("id")), g.footerLines(QStringLiteral("id")));
+        QVERIFY(g.view()->height() < oneLine); // the footer grew by a line
+        g.setFooterNote(QStringLiteral("id"), QStringLiteral("3 fyrstu af 4.000"));
+        QCOMPARE(g.footerLines(QStringLiteral("id")), (QStringList{"Fjöldi Vörur: 4", "3 fyrstu af 4.000"}));
+        g.setFooterNote(QStringLiteral("id"), QString());
+        QCOMPARE(g.footerLines(QStringLiteral("id")), QStringList{"Fjöldi Vörur: 4"});
     }
 
     void doubleClickGivesTheDataRow()

@@ -142,6 +142,70 @@ private slots:
         QCOMPARE(g.filterText(QStringLiteral("id")), QStringLiteral("5001"));
         QCOMPARE(g.filteredRowCount(), 1);
     }
+
+    // Saved filters with characters of two UTF-16 units (emoji): kept whole,
+    // read back, and the pattern finds what it finds in the filter row; the
+    // length limit counts characters, and a filter too long to be read back
+    // is known to be so before it is stored.
+    void wholeCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("pattern with an emoji") << QStringLiteral("%😀%") << 2;
+        QTest::newRow("one character is one emoji") << QStringLiteral("Kaffi _") << 1;
+        QTest::newRow("two emoji for two characters") << QStringLiteral("Te __") << 1;
+        QTest::newRow("no such emoji") << QStringLiteral("%😎%") << 0;
+        // Twice as many UTF-16 units as the limit, but within it in characters.
+        QTest::newRow("long, within the limit in characters")
+            << QString::fromUtf8("😀").repeated(GridFilter::MaxTextLength - 100) << 0;
+    }
+    void wholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        DataSet ds;
+        ds.addField(QStringLiteral("name"), QMetaType::QString);
+        for (const char *name : {"Kaffi 😀", "Te 😀😀", "Vatn 🍵"})
+            ds.appendRow({QString::fromUtf8(name)});
+        DataGrid a;
+        a.addColumn(QStringLiteral("name"));
+        a.setDataSet(ds);
+        a.setFilterText(QStringLiteral("name"), text);
+        QCOMPARE(a.filteredRowCount(), rows);
+        const QString saved = GridFilter::save(a);
+        QCOMPARE(GridFilter::lengthRefusal(saved), QString());
+
+        DataGrid b;
+        b.addColumn(QStringLiteral("name"));
+        b.setDataSet(ds);
+        const GridFilter::ReadResult r = GridFilter::read(saved, b.columnNames());
+        QVERIFY2(r.ok, qPrintable(r.error));
+        GridFilter::apply(b, r.criteria);
+        QCOMPARE(b.filterText(QStringLiteral("name")), text);
+        QCOMPARE(b.filteredRowCount(), rows);
+    }
+
+    void lengthRefusalCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("refused");
+        const QString emoji = QString::fromUtf8("😀");
+        QTest::newRow("letters at the limit") << QStringLiteral("a") << GridFilter::MaxTextLength << false;
+        QTest::newRow("letters past it") << QStringLiteral("a") << GridFilter::MaxTextLength + 1 << true;
+        QTest::newRow("emoji at the limit") << emoji << GridFilter::MaxTextLength << false;
+        QTest::newRow("emoji past it") << emoji << GridFilter::MaxTextLength + 1 << true;
+    }
+    void lengthRefusalCountsCharacters()
+    {
+        QFETCH(QString, character);
+        QFETCH(int, count);
+        QFETCH(bool, refused);
+        const QString text = character.repeated(count);
+        QCOMPARE(!GridFilter::lengthRefusal(text).isEmpty(), refused);
+        if (refused)
+            QVERIFY2(GridFilter::lengthRefusal(text).contains(QString::number(count)), qPrintable(GridFilter::lengthRefusal(text)));
+    }
 };
 
 ZZ_TEST_MAIN(TestGridFilter)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -7,9 +8,7 @@
 #include <QTemporaryDir>
 #include <QStringEncoder>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -126,19 +125,7 @@ private slots:
         const QString path = write("c.ini", "[S]\r\nK=1\r\n");
         IniFile ini(path);
         ini.writeString("S", "K", QString(200, QLatin1Char('x')));
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString message;
-        try {
-            ini.save();
-        } catch (const IniFileError &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
+        const QString message = failingWrite([&] { ini.save(); });
         QVERIFY2(message.contains(path), qPrintable(message));
         // The message keeps the cause, not the text of the cancelled write.
         QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));

@@ -1,16 +1,15 @@
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Report.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <functional>
-#include <sys/resource.h>
 
 // A write that fails half way (a full disk; here a file-size limit) is
 // reported with its cause, not "Unknown error".
@@ -18,30 +17,12 @@ class TestWriteErrors : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    // Runs `write` under a file-size limit and returns the error text it threw.
-    static QString failingWrite(const std::function<void()> &write)
-    {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString message;
-        try {
-            write();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
-        return message;
-    }
-
 private slots:
     void exportsKeepTheCause_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("text export") << "text";
+        QTest::newRow("XLSX export") << "xlsx";
         QTest::newRow("PDF") << "pdf";
     }
     void exportsKeepTheCause()
@@ -59,6 +40,8 @@ private slots:
         const QString message = failingWrite([&] {
             if (kind == QLatin1String("text"))
                 grid.exportToText(path);
+            else if (kind == QLatin1String("xlsx"))
+                grid.exportToXlsx(path);
             else
                 doc.toPdf(path);
         });
@@ -67,7 +50,9 @@ private slots:
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
         QVERIFY2(!message.contains("Unknown error"), qPrintable(message));
+        QVERIFY2(!message.contains("Zip"), qPrintable(message));
         QVERIFY(!QFile::exists(path)); // nothing half written is left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QFileInfo(path).fileName()), QStringList());
     }
 };
 

@@ -19,12 +19,16 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 // Cards: owners 0101302989 Þórður (two cards), 1203755559 Þóra, 2304861119
 // Ásta; card 5003 was sold at a location the table does not name; a card of
@@ -161,6 +165,41 @@ private slots:
         QVERIFY(!s->dxActivityIndicator1->isVisible());
     }
 
+    // What is typed is found as typed: a backslash is an ordinary character,
+    // "%" and "_" stay wildcards.
+    void searchTakesABackslashAsTyped_data()
+    {
+        QTest::addColumn<QString>("nafn");
+        QTest::addColumn<QString>("numer");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("number as stored") << "" << "8\\1" << QStringList{"8\\1"};
+        QTest::newRow("number ends with a backslash") << "" << "8\\" << QStringList{"8\\1"};
+        QTest::newRow("name with a backslash") << "Jón \\" << "" << QStringList{"8\\1"};
+        QTest::newRow("underscore is one character") << "" << "8_1" << QStringList{"8\\1"};
+    }
+    void searchTakesABackslashAsTyped()
+    {
+        QFETCH(QString, nafn);
+        QFETCH(QString, numer);
+        QFETCH(QStringList, cards);
+        TestDb::runSql(m_cards, QStringLiteral(
+            "INSERT INTO customers VALUES ('0000000001','Jón \\\\ Jónsson'),('0000000002','Jón Jónsson');"
+            "INSERT INTO invoicelinesoptions (storeId, OptionString7, OptionString8, kvittanir_ItemId, OptionDateTime1,"
+            " OptionInteger2, OptionInteger3) VALUES (1,'Kort','0000000001','8\\\\1','2027-01-01',1,0),"
+            " (1,'Kort','0000000002','81','2027-01-01',1,0);"));
+        const auto cleanUp = qScopeGuard([this] {
+            TestDb::runSql(m_cards, QStringLiteral("DELETE FROM invoicelinesoptions WHERE OptionString8 LIKE '000000000_';"
+                                                   "DELETE FROM customers WHERE id LIKE '000000000_';"));
+        });
+        auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(s);
+        s->cxTextEdit2->setText(nafn);
+        s->cxTextEdit3->setText(numer);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCOMPARE(column(*s->cxGrid1, QStringLiteral("kvittanir_ItemId")), cards);
+    }
+
     void cardColumns()
     {
         auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
@@ -175,6 +214,31 @@ private slots:
         QCOMPARE(column(g, "fjoldi"), (QStringList{"0", "-2", "365", "7"}));
         QCOMPARE(column(g, "name").at(1), QStringLiteral("Þóra Björk"));
         QCOMPARE(column(g, "OptionString7").at(2), QStringLiteral("Árskort"));
+    }
+
+    // Expiry dates sort as dates, shown as day.month.year without leading
+    // zeros: a click on "utrunnid" puts 5.3.2026 before 1.11.2026 before
+    // 31.1.2027, the second click the other way.
+    void expiryDatesSortAsDates_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("expiries");
+        QTest::newRow("one click") << 1 << QStringList{"5.3.2026", "1.11.2026", "24.12.2026", "31.1.2027"};
+        QTest::newRow("two clicks") << 2 << QStringList{"31.1.2027", "24.12.2026", "1.11.2026", "5.3.2026"};
+    }
+    void expiryDatesSortAsDates()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QStringList, expiries);
+        auto *s = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(s);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        QHeaderView *header = s->cxGrid1->view()->horizontalHeader();
+        const int section = s->cxGrid1->columnIndex(QStringLiteral("utrunnid"));
+        const QPoint caption(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 6);
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(column(*s->cxGrid1, QStringLiteral("utrunnid")), expiries);
     }
 
     void searchWithoutTheServer()
@@ -351,6 +415,31 @@ private slots:
         QVERIFY(a->isVisible());
         QTest::mouseClick(a->cxButton2, Qt::LeftButton);
         QVERIFY(!a->isVisible());
+    }
+
+    // "Leita" pauses once (the indicator shows) before it connects to the
+    // card database; a tab closed by then stops the search before it
+    // connects: no message (the database named here does not exist), no tab,
+    // the screen freed once the search has returned.
+    void closingTheTabBeforeTheSearchConnects()
+    {
+        auto *opened = open<TF_AccessCardsList>(&TForm2::ProcessAccessCardsList);
+        QVERIFY(opened);
+        QPointer<TF_AccessCardsList> s = opened;
+        TabHost *tabs = shell->form->cxPageControl1;
+        const int before = tabs->count();
+        const QString database = shell->form->Settings->AccessCardDatabase;
+        shell->form->Settings->AccessCardDatabase = QStringLiteral("no_such_database");
+        bool closed = false;
+        QObject probe;
+        QTimer::singleShot(0, &probe, [&] { closed = TestShell::clickTabClose(*shell, s); });
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        shell->form->Settings->AccessCardDatabase = database;
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before - 1);
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
     }
 };
 

@@ -20,8 +20,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 static const char *kSales =
     "INSERT INTO kvittanir (date, sum, Sma_SEQ) VALUES"
@@ -153,6 +157,81 @@ private slots:
         QCOMPARE(j->cxDateEdit1->date(), QDate(2023, 12, 1));
         QCOMPARE(j->cxDateEdit2->date(), QDate(2024, 3, 2));
         tabs->closeAllTabs();
+        Clock::set(QDateTime());
+    }
+
+    // A month by day on a window of ordinary size: the grids beside the
+    // charts show both footer summaries whole, within their width, and the
+    // charts' labels are readable, none cut to "..." and none on another.
+    void dayGroupingIsReadable_data()
+    {
+        QTest::addColumn<int>("chart");
+        QTest::newRow("columns") << 0;
+        QTest::newRow("lines") << 1;
+    }
+    void dayGroupingIsReadable()
+    {
+        QFETCH(int, chart);
+        DialogRecorder dialogs;
+        registerSalesForms();
+        Clock::set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        auto shell = TestShell::start(QStringLiteral("Mánuður ehf."));
+        QString sales = QStringLiteral("INSERT INTO kvittanir (date, sum, Sma_SEQ) VALUES ('2026-11-01 10:00:00', 1234567, '0')");
+        for (int day = 1; day <= 30; ++day)
+            sales += QStringLiteral(",('2026-11-%1 12:00:00', %2, '%3')").arg(day, 2, 10, QLatin1Char('0')).arg(1000000 + day * 98765).arg(day);
+        TestDb::runSql(shell->database, sales + QLatin1Char(';'));
+        TestShell::showSignedIn(*shell);
+        shell->form->showNormal();
+        shell->form->resize(1300, 850);
+        auto *a = TestShell::openFromMenu<TF_Analyctics>(*shell, &TForm2::ProcessAnalyctics);
+        QVERIFY(a);
+        QVERIFY(QTest::qWaitForWindowExposed(a));
+        a->chartType->setCurrentIndex(chart);
+        a->cxDateEdit1->setDate(QDate(2026, 11, 1));
+        a->cxDateEdit2->setDate(QDate(2026, 12, 1));
+        a->cxComboBox1->setCurrentIndex(SalesAnalytics::Day);
+        QTest::mouseClick(a->cxButton1, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(a->cxGrid3->rowCount(), 30);
+
+        const struct {
+            DataGrid *grid;
+            QString field;
+            QStringList footer;
+        } sideGrids[] = {{a->cxGrid3, SalesAnalytics::amountField(), {"Samtals : 77.160.292 kr", "Meðaltal : 2.572.010 kr"}},
+                         {a->cxGrid4, SalesAnalytics::countField(), {"Samtals : 31", "Meðaltal : 1"}}};
+        for (const auto &side : sideGrids) {
+            QCOMPARE(side.grid->footerLines(side.field), side.footer);
+            QCOMPARE(side.grid->shownFooterLines(side.field), side.footer);
+            int widths = 0;
+            for (const QString &c : side.grid->visibleColumns())
+                widths += side.grid->columnWidth(c);
+            QVERIFY2(widths <= side.grid->view()->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 of %2 pixels").arg(widths).arg(side.grid->view()->viewport()->width())));
+        }
+
+        for (QChartView *view : {a->amountChart, a->countChart}) {
+            const QRectF plot = view->chart()->plotArea();
+            QList<QRectF> placed;
+            QStringList xLabels;
+            for (QGraphicsItem *item : view->scene()->items(Qt::AscendingOrder)) {
+                auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+                    continue;
+                const QString shown = text->toPlainText();
+                QVERIFY2(!shown.contains(QLatin1String("...")) && !shown.contains(QChar(0x2026)), qPrintable(shown));
+                const QRectF r = text->sceneBoundingRect();
+                if (r.top() < plot.bottom() || shown == QLatin1String("Tími"))
+                    continue; // not a label under the plot
+                for (const QRectF &other : placed)
+                    QVERIFY2(!r.intersects(other), qPrintable(shown));
+                placed << r;
+                xLabels << shown;
+            }
+            QVERIFY2(xLabels.size() >= 5, qPrintable(xLabels.join('|')));
+            QVERIFY2(xLabels.contains(QStringLiteral("1.11.")), qPrintable(xLabels.join('|')));
+        }
+        shell->form->cxPageControl1->closeAllTabs();
         Clock::set(QDateTime());
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/Format.h"
+#include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_CustomerInvoices.h"
@@ -21,6 +22,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -551,6 +554,51 @@ private slots:
         QVERIFY(s);
         QTest::mouseClick(s->cxButton6, Qt::LeftButton);
         QVERIFY(!s->isVisible());
+    }
+
+    // The tab closed while "Vista (3) sem PDF" writes, by a click after the
+    // first invoice or by an event at the first pause: the run stops, no
+    // file and no temporary file is left, no count is shown, the status bar
+    // is at rest and the screen is freed once the run has returned.
+    void closingTheTabWhileManyPdfsAreWritten_data()
+    {
+        QTest::addColumn<bool>("byClickInside");
+        QTest::newRow("click after the first invoice") << true;
+        QTest::newRow("event at the first pause") << false;
+    }
+    void closingTheTabWhileManyPdfsAreWritten()
+    {
+        QFETCH(bool, byClickInside);
+        QPointer<TF_CustomerInvoices> s = open();
+        QVERIFY(s);
+        DataGrid *g = s->cxGrid1;
+        clickRow(g, rowOf(g, QStringLiteral("5051")));
+        clickRow(g, rowOf(g, QStringLiteral("5052")), Qt::ControlModifier);
+        clickRow(g, rowOf(g, QStringLiteral("5055")), Qt::ControlModifier);
+        QCOMPARE(g->selectedRows().size(), 3);
+        QTemporaryDir dir;
+        m_dialogs.fileNext(dir.path());
+        StatusPanels *status = Form2->dxRibbonStatusBar1;
+        const int tabs = Form2->cxPageControl1->count();
+        bool closed = false;
+        auto close = [&] { closed = TestShell::clickTabClose(*m_shell, s); };
+        QObject probe;
+        connect(status->progressBar(), &QProgressBar::valueChanged, &probe, [&](int value) {
+            if (byClickInside && value == 1 && !closed)
+                close();
+        });
+        if (!byClickInside)
+            QTimer::singleShot(0, &probe, close);
+        QTest::mouseClick(s->cxButton3, Qt::LeftButton);
+
+        QVERIFY(closed);
+        QCOMPARE(Form2->cxPageControl1->count(), tabs - 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        QCOMPARE(m_dialogs.texts(), QStringList());
+        QVERIFY(!status->progressVisible());
+        QCOMPARE(status->panelText(0), QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
     }
 };
 

@@ -5,8 +5,10 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
+#include "platform/GridFilter.h"
 #include "platform/Db.h"
 #include "platform/PickBox.h"
+#include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_CustomerProjectEdit.h"
@@ -17,9 +19,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <cmath>
 
 // The project-hours screens driven as a user drives them against a company
@@ -517,6 +522,36 @@ private slots:
     // A filter saved on one screen, offered and applied on a new one; "Enginn
     // Sía" clears it; empty names save nothing; filters of other screens
     // are not offered.
+    // A list cut by its limit says so under its hours' total, whole; a
+    // list that holds every live registration says nothing.
+    void cutListSaysSoBesideItsTotal_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QStringList>("footer");
+        QTest::newRow("all 100 shown") << 98 << QStringList{"Samtals: 104"}; // with the fixture's 5 and 1
+        // The newest hundred: the hour of each added one and the fixture's 1.
+        QTest::newRow("one left out") << 99 << QStringList{"Samtals: 100", "100 nýjustu af 101"};
+        QTest::newRow("many left out") << 1179 << QStringList{"Samtals: 100", "100 nýjustu af 1.181"};
+    }
+    void cutListSaysSoBesideItsTotal()
+    {
+        QFETCH(int, added);
+        QFETCH(QStringList, footer);
+        // An hour each, all newer than the fixture's two.
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO temp_kvittanir (id, name, date, customer, tegund, stada)"
+            " SELECT 100 + seq, 'Fjöldi', TIMESTAMP('2025-01-01') + INTERVAL seq HOUR, '0101302989', 'W', 0 FROM seq_1_to_%1;"
+            "INSERT INTO miniworkoptions (temp_kvittanir_id, Status) SELECT 100 + seq, 'vinnsla' FROM seq_1_to_%1;"
+            "INSERT INTO temp_kvittanir_items (kvitt_name, vorunr, magn, samtals) SELECT 100 + seq, '1000', 1, 100 FROM seq_1_to_%1;")
+                                            .arg(added));
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const QString magn = QStringLiteral("magn");
+        QCOMPARE(list->RegisteredTimesGrid->footerLines(magn), footer);
+        QCOMPARE(list->RegisteredTimesGrid->shownFooterLines(magn), footer);
+    }
+
     void savedFilter()
     {
         Tf_CustomerProjects *list = openList();
@@ -557,6 +592,26 @@ private slots:
         picker.pickShown(0);
         QCOMPARE(again->RegisteredTimesGrid->filteredRowCount(), 2);
         QCOMPARE(again->RegisteredTimesGrid->filterText(QStringLiteral("name")), QString());
+    }
+
+    // A filter longer than a saved filter may be is refused when "+" is
+    // clicked, before a name is asked: nothing is stored that could not be
+    // read back.
+    void tooLongFilterIsNotSaved()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        DataGrid &g = *list->RegisteredTimesGrid;
+        const int part = GridFilter::MaxTextLength / 3 + 10;
+        for (const char *column : {"customer", "name", "description"})
+            g.filterEditor(QLatin1String(column))->setText(QString(part, QLatin1Char('x'))); // pasted
+        g.applyFilterNow();
+        const qsizetype before = dialogs.messages.size();
+        QTest::mouseClick(list->FilterButtonSave, Qt::LeftButton);
+        QVERIFY(dialogs.inputRequests.isEmpty());
+        QVERIFY2(dialogs.messages.size() == before + 1, qPrintable(dialogs.texts().join('\n')));
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("Sían er of löng")), qPrintable(dialogs.lastText()));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 0);
     }
 
     // A filter stored by the older program (binary) is refused with a
@@ -605,6 +660,36 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from filters")).toInt(), 2);
         QCOMPARE(g.rowCount(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from filters where formName = 'F_POS_ALLWorks'")).toInt(), 1);
+    }
+
+    // The list loads when its tab is first shown; an event that closes the
+    // tab while its rows arrive stops the load there: no tab is left, the
+    // screen is freed once the load has returned, the status bar is at rest
+    // and nothing is shown.
+    void closingTheTabWhileItLoads()
+    {
+        TabHost *tabs = shell->form->cxPageControl1;
+        StatusPanels *status = shell->form->dxRibbonStatusBar1;
+        // A second list: the first tab's screen shows (and loads) before its
+        // tab is there to be closed.
+        QVERIFY(openList());
+        dialogs.clear(); // what the start showed
+        const int before = tabs->count();
+        QPointer<QWidget> screen;
+        bool closed = false;
+        QObject probe;
+        QTimer::singleShot(0, &probe, [&] {
+            screen = tabs->widget(before);
+            closed = screen && TestShell::clickTabClose(*shell, screen);
+        });
+        shell->form->GetCustomerProjects();
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before);
+        QVERIFY(!status->progressVisible());
+        QCOMPARE(status->panelText(0), QString());
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(screen.isNull());
     }
 };
 

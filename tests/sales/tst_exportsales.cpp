@@ -2,28 +2,36 @@
 // the sheet XML parsed): Icelandic text, dates as text, amounts as numbers,
 // receipt numbers as whole numbers; whole-day bounds; the payments name with
 // "_Greidslur" before the extension; the question before overwriting; a
-// workbook that cannot be written named in an error and never reported as
-// saved.
+// workbook that cannot be written named in an error (a full disk with the
+// system's reason) and never reported as saved; the usual file mode; the tab
+// closed during an export.
 
 #include "DialogRecorder.h"
+#include "FileSizeLimit.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
 
 #include "platform/Clock.h"
+#include "platform/RowStore.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_ExportSalesToExcel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 static const char *kFixture =
     "INSERT INTO greidsluform (id, Nafn) VALUES (1, 'Peningar'), (4, 'Gjafabréf');"
@@ -321,6 +329,105 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("sala_Greidslur.xlsx")), e.what());
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+    }
+
+    // The tab closed while the workbooks are written: the export stops at
+    // that row, the workbook under way is not put in place and leaves no
+    // temporary file, nothing is reported saved, the cursor is back and the
+    // screen is freed once the export has returned. A receipts workbook
+    // finished before the close stays whole.
+    void closingTheTabWhileItExports_data()
+    {
+        QTest::addColumn<int>("closeAtRow"); // the n-th row written, over both workbooks
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("receipts under way") << 1 << QStringList{};
+        QTest::newRow("receipts' last row") << 2 << QStringList{};
+        QTest::newRow("payments under way") << 3 << QStringList{"sala.xlsx"};
+    }
+    void closingTheTabWhileItExports()
+    {
+        QFETCH(int, closeAtRow);
+        QFETCH(QStringList, left);
+        DialogRecorder dialogs;
+        registerSalesForms();
+        auto shell = TestShell::start(QStringLiteral("Lokun útflutnings ehf."));
+        TestDb::runSql(shell->database, QString::fromUtf8(kFixture));
+        TestShell::showSignedIn(*shell);
+        dialogs.clear(); // what the start showed
+        TabHost *tabs = shell->form->cxPageControl1;
+        const int before = tabs->count();
+        shell->form->GetSalesToExcelExport();
+        QPointer<TF_ExportSalesToExcel> s = qobject_cast<TF_ExportSalesToExcel *>(tabs->widget(before));
+        QVERIFY(s);
+        s->cxDateEdit1->setDate(QDate(2024, 2, 29));
+        s->cxDateEdit2->setDate(QDate(2024, 2, 29));
+
+        QTemporaryDir dir;
+        dialogs.fileNext(dir.filePath(QStringLiteral("sala.xlsx")));
+        int rowsWritten = 0;
+        bool closed = false;
+        QObject probe;
+        connect(s->cxProgressBar1, &QProgressBar::valueChanged, &probe, [&](int value) {
+            if (value <= 0)
+                return;
+            QVERIFY2(!closed, "the export went on after its tab was closed");
+            if (++rowsWritten == closeAtRow)
+                closed = TestShell::clickTabClose(*shell, s);
+        });
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), left);
+        if (!left.isEmpty())
+            QVERIFY(readSheet(dir.filePath(left.first())).contains(QStringLiteral("M3"))); // whole
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+        QVERIFY(!QApplication::overrideCursor());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
+    }
+
+    // A full disk (here a file-size limit) names the system's reason in
+    // Icelandic, not the zip library's code; no part of a workbook is left.
+    void fullDiskNamesTheReason()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sala.xlsx"));
+        RowStore rows;
+        SalesExport::fetch(*db, SalesExport::receiptsSql(), QDate(2024, 1, 1), QDate(2024, 12, 31), rows);
+        QVERIFY(rows.rowCount() > 0);
+        const QString message = failingWrite([&] { SalesExport::writeWorkbook(rows, file); });
+        QVERIFY2(message.startsWith(QStringLiteral("Ekki tókst að vista skrána ") + file + QStringLiteral(": ")),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Zip")), qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+
+    // The workbooks get the mode of any new file: the user's umask decides,
+    // as for every other export.
+    void workbooksFollowTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("002") << 002 << 0664;
+        QTest::newRow("077") << 077 << 0600;
+    }
+    void workbooksFollowTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sala.xlsx"));
+        const mode_t old = umask(mode_t(mask));
+        SalesExport::exportPeriod(*db, QDate(2024, 2, 29), QDate(2024, 2, 29), file);
+        umask(old);
+        for (const QString &f : {file, dir.filePath(QStringLiteral("sala_Greidslur.xlsx"))}) {
+            struct stat st {};
+            QCOMPARE(stat(QFile::encodeName(f).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), mode);
+        }
     }
 };
 

@@ -1,7 +1,7 @@
 // "Aldursgreining krafna": balances of credit customers by age, each entry on
 // a bucket bound counted in exactly one bucket, customers without entries
-// listed with empty sums, the screen's load with its progress display and
-// "Loka".
+// listed with empty sums, the screen's load with its progress display,
+// "Loka", and its tab closed while it loads.
 
 #include "DialogRecorder.h"
 #include "TestDb.h"
@@ -15,8 +15,11 @@
 #include "sales/I_UnpaidInvoices.h"
 #include "sales/SalesForms.h"
 
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 // Ages are measured from this moment in the model tests.
 static const QDateTime kNow(QDate(2024, 6, 15), QTime(12, 0, 0));
@@ -161,6 +164,65 @@ private slots:
         s->cxButton2->click();
         QTRY_VERIFY(!s->isVisible());
         QVERIFY(!tabs->isTabVisible(before));
+    }
+
+    // The tab closed while "Sækja" loads, by an event at its first pause or
+    // by a click between blocks of rows: the load stops there (no further
+    // block), the screen is freed once it has returned, the status bar is at
+    // rest and nothing is shown.
+    void closingTheTabWhileItLoads_data()
+    {
+        QTest::addColumn<int>("closeAtRow"); // -1: by an event at the first pause
+        QTest::newRow("at the first pause") << -1;
+        QTest::newRow("between blocks of rows") << TF_UnpaidInvoices::FetchBlockSize;
+    }
+    void closingTheTabWhileItLoads()
+    {
+        QFETCH(int, closeAtRow);
+        DialogRecorder dialogs;
+        registerSalesForms();
+        auto shell = TestShell::start(QStringLiteral("Lokun krafna ehf."));
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO customers (id, name, allowCredit)"
+            " SELECT LPAD(seq, 10, '0'), CONCAT('Viðskiptavinur ', seq), 1 FROM seq_1_to_1600;"
+            "INSERT INTO accountingjournal (CustomerID, Amount, date)"
+            " SELECT LPAD(seq, 10, '0'), seq, NOW() - INTERVAL seq DAY FROM seq_1_to_1600;"));
+        TestShell::showSignedIn(*shell);
+        dialogs.clear(); // what the start showed
+        TabHost *tabs = shell->form->cxPageControl1;
+        StatusPanels *status = shell->form->dxRibbonStatusBar1;
+        const int before = tabs->count();
+        shell->form->GetCustomerInvoiceStatus();
+        QPointer<TF_UnpaidInvoices> s = qobject_cast<TF_UnpaidInvoices *>(tabs->widget(before));
+        QVERIFY(s);
+
+        bool closed = false;
+        QList<int> afterClose; // progress shown once the tab was closed
+        auto close = [&] {
+            closed = TestShell::clickTabClose(*shell, s);
+            QVERIFY2(s, "freed under its own load");
+        };
+        QObject *probe = new QObject(this);
+        connect(status->progressBar(), &QProgressBar::valueChanged, probe, [&](int value) {
+            if (closed)
+                afterClose << value;
+            else if (closeAtRow >= 0 && value >= closeAtRow)
+                close();
+        });
+        if (closeAtRow < 0)
+            QTimer::singleShot(0, probe, close);
+        QTest::mouseClick(s->cxButton1, Qt::LeftButton);
+        delete probe;
+
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before);
+        for (int value : afterClose)
+            QVERIFY2(value == 0, "rows were still fetched after the tab was closed");
+        QVERIFY(!status->progressVisible());
+        QCOMPARE(status->panelText(0), QString());
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.isNull());
     }
 };
 

@@ -482,6 +482,43 @@ private slots:
         TestDb::runSql(shell->database, QStringLiteral("DELETE FROM timaskraning WHERE salesperson='ragnar';"));
     }
 
+    // The employee list dropped down over a period without records: the box
+    // says so instead of keeping the employee chosen before, while the list
+    // is open and after it has closed without a choice; a period with
+    // records brings the employees back.
+    void employeeListOverAnEmptyPeriod_data()
+    {
+        QTest::addColumn<int>("closeKey");
+        QTest::newRow("closed with Escape") << int(Qt::Key_Escape);
+        QTest::newRow("closed with F4") << int(Qt::Key_F4);
+    }
+    void employeeListOverAnEmptyPeriod()
+    {
+        QFETCH(int, closeKey);
+        const QString none = QStringLiteral("Enginn tímaskráning á þessu tímabili");
+        TF_WorkingHoursList *w = open();
+        QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+        QLineEdit *box = w->lcbSalesPersons->lineEdit();
+        QCOMPARE(box->text(), QStringLiteral("Anna Sigríður Jónsdóttir"));
+
+        w->cxDateFrom->setDate(QDate(2026, 6, 1));
+        w->cxDateTo->setDate(QDate(2026, 6, 30));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(w->lcbSalesPersons->isPopupVisible());
+        QCOMPARE(box->text(), none);
+        QTest::keyClick(box, Qt::Key(closeKey));
+        QVERIFY(!w->lcbSalesPersons->isPopupVisible());
+        QCOMPARE(box->text(), none);
+        QCOMPARE(w->lcbSalesPersons->currentRow(), -1);
+
+        w->cxDateFrom->setDate(QDate(2026, 11, 1));
+        w->cxDateTo->setDate(QDate(2026, 11, 30));
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key(closeKey));
+        QCOMPARE(box->text(), QStringLiteral("Anna Sigríður Jónsdóttir"));
+    }
+
     // "Email" signs the Gmail account in: the first time through the browser,
     // then from the stored tokens.
     void emailSignsIn()

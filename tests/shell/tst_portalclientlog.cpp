@@ -1,7 +1,8 @@
 // The portal replication log in a main window on a portal database of the
 // test server: the newest runs within the row limit, store names, the
 // direction texts, the details memo, reloading, and a portal that cannot be
-// read leaving the status bar as it was before the load.
+// read leaving the status bar as it was before the load, and the tab closed
+// while it reads.
 
 #include "DialogRecorder.h"
 #include "TestDb.h"
@@ -15,6 +16,7 @@
 #include "shell/U_PortalClientLogs.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +147,39 @@ private slots:
         QVERIFY(log);
         QTest::mouseClick(log->cxButton2, Qt::LeftButton);
         QVERIFY(!log->isVisible());
+    }
+
+    // The tab closed by its close button while "Endurhlaða" reads its rows:
+    // the screen is not freed under its own load but once it has returned,
+    // no further block is read, the status bar is at rest, nothing is shown.
+    void closingTheTabWhileItReloads()
+    {
+        QPointer<TF_PortalClientLog> log = open();
+        QVERIFY(log);
+        TabHost *tabs = shell->form->cxPageControl1;
+        StatusPanels *status = shell->form->dxRibbonStatusBar1;
+        const int before = tabs->count();
+        bool closed = false;
+        QList<int> afterClose;
+        QObject probe;
+        connect(status->progressBar(), &QProgressBar::valueChanged, &probe, [&](int value) {
+            if (closed)
+                afterClose << value;
+            else if (value >= 500) {
+                closed = TestShell::clickTabClose(*shell, log);
+                QVERIFY2(!log.isNull(), "freed under its own load");
+            }
+        });
+        QTest::mouseClick(log->cxButton1, Qt::LeftButton);
+        QVERIFY(closed);
+        QCOMPARE(tabs->count(), before - 1);
+        for (int value : afterClose)
+            QVERIFY2(value == 0, "rows were still read after the tab was closed");
+        QVERIFY(!status->progressVisible());
+        QCOMPARE(status->panelText(0), QString());
+        QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(log.isNull());
     }
 };
 

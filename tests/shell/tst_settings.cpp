@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestMain.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -9,9 +10,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -195,19 +194,7 @@ private slots:
         const QByteArray before = "[General]\r\nStoreID=4\r\n";
         writeAll(path, before);
         TPortalClientSetting s(path);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString message;
-        try {
-            s.SaveToInIFile();
-        } catch (const IniFileError &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
+        const QString message = failingWrite([&] { s.SaveToInIFile(); }, 100);
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
         QCOMPARE(readAll(path), before);

@@ -6,9 +6,11 @@
 #include "shell/U_Login.h"
 #include "shell/u_PortalIniFile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 namespace TestShell {
@@ -99,6 +101,22 @@ void showSignedIn(Shell &shell)
     });
     shell.form->show();
     (void)QTest::qWaitFor([&] { return signedIn && !QApplication::activeModalWidget(); }, 5000);
+}
+
+bool clickTabClose(Shell &shell, QWidget *screen)
+{
+    TabHost *tabs = shell.form->cxPageControl1;
+    const int index = tabs->indexOf(screen);
+    if (index < 0)
+        return false;
+    QTabBar *bar = tabs->tabBar();
+    QWidget *button = bar->tabButton(index, QTabBar::RightSide);
+    if (!button)
+        button = bar->tabButton(index, QTabBar::LeftSide);
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 } // namespace TestShell

@@ -48,6 +48,10 @@ void showSignedIn(Shell &shell);
 /// A main window on an existing program folder (for start-up tests).
 std::unique_ptr<TForm2> createMainWindow(const QString &programFolder, const QString &settingsFile);
 
+/// Closes the tab of `screen` with the close button on the tab, as the user
+/// does; false when it has no tab (or no close button).
+bool clickTabClose(Shell &shell, QWidget *screen);
+
 /// Runs a menu action of the main window, as a click in the navigation bar
 /// does, and returns the screen it docked as a new tab; nullptr when no tab
 /// of that class was added.
