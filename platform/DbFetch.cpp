@@ -17,6 +17,7 @@
 // instead.
 
 #include "platform/Db.h"
+#include "platform/DbSession.h"
 #include "platform/RowStore.h"
 
 #include <QSqlDriver>
@@ -192,29 +193,14 @@ bool withParameters(const QString &sql, const QVector<std::pair<QString, QVarian
     return true;
 }
 
-// The client library's connection handle of a session; nullptr when the
-// driver is not the one we link.
-MYSQL *handleOf(const QSqlDatabase &session)
+// The error of a streamed read: a lost session is reported as such (the
+// statement is not sent again).
+DbError readError(MYSQL *mysql)
 {
-    if (!session.isOpen())
-        return nullptr;
-    const QVariant h = session.driver()->handle();
-    const char *type = h.typeName();
-    if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL *const *>(h.constData());
-}
-
-// The session was lost (server restarted, idle time-out): worth one retry on
-// a new session before any row was read.
-bool sessionLost(unsigned int error)
-{
-    return error == 2006 || error == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
-}
-
-[[noreturn]] void throwSessionError(MYSQL *mysql)
-{
-    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+    const int code = int(mysql_errno(mysql));
+    if (DbSession::isLost(code))
+        return DbSession::lostError(false, code);
+    return DbError(QString::fromUtf8(mysql_error(mysql)), code);
 }
 
 // Frees (and so drains) an unbuffered result however the read ends.
@@ -298,7 +284,7 @@ bool readResult(MYSQL *mysql, MYSQL_RES *result, RowStore &store, const Progress
         store.appendRaw(row, mysql_fetch_lengths(result));
     }
     if (mysql_errno(mysql) != 0)
-        throwSessionError(mysql);
+        throw readError(mysql);
     return true;
 }
 
@@ -403,53 +389,59 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
 
     MYSQL *mysql = nullptr;
     for (int attempt = 0;; ++attempt) {
-        mysql = handleOf(m_connection->streamSession());
+        QSqlDatabase session = m_connection->streamSession();
+        mysql = DbSession::handle(session);
         if (!mysql)
             return false;
         QSqlError setUpError;
-        bool ready = setUp(m_connection->streamSession(), &setUpError);
-        unsigned int error = 0;
+        bool ready = setUp(session, &setUpError);
+        int error = 0;
         QString message;
         if (ready && !setValues.isEmpty()) {
             StatementGuard set;
             set.stmt = mysql_stmt_init(mysql);
             if (!set.stmt)
-                throwSessionError(mysql);
+                throw readError(mysql);
             const QByteArray setSql = textParameterSet(int(placeholders.size()));
             if (mysql_stmt_prepare(set.stmt, setSql.constData(), static_cast<unsigned long>(setSql.size())) != 0
                 || !bindAndExecute(set.stmt, setValues)) {
                 ready = false;
-                error = mysql_stmt_errno(set.stmt);
+                error = int(mysql_stmt_errno(set.stmt));
                 message = QString::fromUtf8(mysql_stmt_error(set.stmt));
             } else if (mysql_query(mysql, "PREPARE zzt_fetch FROM @zzt_sql") != 0) {
-                error = mysql_errno(mysql);
+                error = int(mysql_errno(mysql));
                 message = QString::fromUtf8(mysql_error(mysql));
-                if (error != 0 && !sessionLost(error)) {
+                if (error != 0 && !DbSession::isLost(error)) {
                     // The statement itself is refused (a syntax error, say).
-                    if (!restoreSessionVariables(m_connection->streamSession()))
+                    if (!restoreSessionVariables(session))
                         m_connection->closeStreamSession();
-                    throw DbError(message, int(error));
+                    throw DbError(message, error);
                 }
                 ready = false;
             }
         }
+        bool sent = false;
         if (ready) {
             if (mysql_real_query(mysql, run.constData(), static_cast<unsigned long>(run.size())) == 0)
                 break;
-            error = mysql_errno(mysql);
+            error = int(mysql_errno(mysql));
             message = QString::fromUtf8(mysql_error(mysql));
+            sent = !DbSession::notSent(error);
         } else if (error == 0) {
-            error = setUpError.nativeErrorCode().toUInt();
+            error = setUpError.nativeErrorCode().toInt();
             message = setUpError.text();
         }
-        if (attempt == 0 && (!ready || sessionLost(error))) {
+        // Only its set-up ran, or nothing reached the server: safe once more
+        // on a new session. A statement that may have run is not sent again.
+        const bool retry = attempt == 0 && !sent;
+        const bool lost = DbSession::isLost(error);
+        const bool keep = !retry && !lost && tidyUp(mysql); // refused: the session stays as it was
+        session = QSqlDatabase(); // closed below: no copy may be left
+        if (!keep)
             m_connection->closeStreamSession();
+        if (retry)
             continue;
-        }
-        // The server refused the statement: the session stays, as it was.
-        if (sessionLost(error) || !tidyUp(mysql))
-            m_connection->closeStreamSession();
-        throw DbError(message, int(error));
+        throw lost ? DbSession::lostError(false, error) : DbError(message, error);
     }
 
     RowStore store;
@@ -461,7 +453,7 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
             if (result.result)
                 knownTypes = readResult(mysql, result.result, store, progress);
             else if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-                throwSessionError(mysql);
+                throw readError(mysql);
         } // the guard frees (and so drains) the rows
         drainResults(mysql);
     } catch (...) {
