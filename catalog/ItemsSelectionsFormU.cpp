@@ -3,6 +3,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
+#include "platform/GridFormat.h"
 #include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
@@ -28,16 +29,6 @@ const QString kName = QStringLiteral("name");
 const QString kQty = QStringLiteral("qty");
 const QString kChosen = QStringLiteral("Velja");
 
-// Values are kept as text, whole: an item number is never cut short.
-DataSet emptyTable()
-{
-    DataSet table;
-    for (const QString &field : {kId, kName, kQty})
-        table.addField(field, QMetaType::QString);
-    table.addField(kChosen, QMetaType::Int);
-    return table;
-}
-
 } // namespace
 
 TItemsSelectionsForm::TItemsSelectionsForm(QWidget *parent)
@@ -51,19 +42,22 @@ TItemsSelectionsForm::TItemsSelectionsForm(QWidget *parent)
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
 
     DataGrid &g = *cxGrid1;
-    g.addColumn(kChosen, QStringLiteral("Velja"));
+    // The marks are the dialog's own: the grid asks for a row's mark when it
+    // paints it, and is told of the marks that change.
+    g.addCalculatedColumn(kChosen, QStringLiteral("Velja"), RowStore::Type::Integer,
+                          [this](const RowStore &, int row) { return QVariant(isMarked(row) ? 1 : 0); });
     g.setColumnCheckBox(kChosen, true);
     g.setColumnWidth(kChosen, 50);
     g.setColumnFilterable(kChosen, false);
     g.addColumn(kId, QStringLiteral("Vörunúmer"));
     g.addColumn(kName, QStringLiteral("Vöruheiti"));
     g.addColumn(kQty, QStringLiteral("Lagerstaða"));
+    g.setColumnTextOf(kQty, &GridFormat::plainText); // the stock figure as its text
     g.setColumnWidth(kId, 143);
     g.setColumnWidth(kName, 365);
     g.setColumnWidth(kQty, 112);
     g.setFilterRowVisible(true);
-    ItemsSelectionMemTable = emptyTable();
-    g.setDataSet(ItemsSelectionMemTable);
+    g.setRows(ItemsSelectionMemTable);
 
     QTableView *view = g.view();
     view->installEventFilter(this);
@@ -96,47 +90,45 @@ bool TItemsSelectionsForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TItemsSelectionsForm::isMarked(int row) const
+{
+    return row >= 0 && size_t(row) < m_markOrder.size() && m_markOrder[size_t(row)] != 0;
+}
+
+QList<int> TItemsSelectionsForm::markedRows() const
+{
+    QList<int> rows;
+    for (size_t row = 0; row < m_markOrder.size(); ++row)
+        if (m_markOrder[row] != 0)
+            rows.append(int(row));
+    std::sort(rows.begin(), rows.end(),
+              [this](int a, int b) { return m_markOrder[size_t(a)] < m_markOrder[size_t(b)]; });
+    return rows;
+}
+
 void TItemsSelectionsForm::setMarked(int row, bool marked)
 {
-    if (row < 0 || row >= ItemsSelectionMemTable.rowCount())
+    if (row < 0 || size_t(row) >= m_markOrder.size())
         return;
-    m_marked.removeAll(row);
-    if (marked)
-        m_marked.append(row);
-    ItemsSelectionMemTable.setValue(row, kChosen, marked ? 1 : 0);
-    showRows();
+    m_markOrder[size_t(row)] = marked ? ++m_lastMark : 0;
+    cxGrid1->model()->cellsChanged(cxGrid1->columnIndex(kChosen), row, row);
 }
 
 void TItemsSelectionsForm::toggle(int row)
 {
-    setMarked(row, row >= 0 && !m_marked.contains(row));
+    setMarked(row, !isMarked(row));
 }
 
 void TItemsSelectionsForm::markAllShown()
 {
     // The rows that pass the filter row, in the order shown.
-    QList<int> shown;
-    for (int r = 0; r < cxGrid1->proxy()->rowCount(); ++r) {
-        const int row = cxGrid1->proxy()->sourceRow(r);
-        if (row >= 0)
-            shown.append(row);
-    }
-    const bool all = std::all_of(shown.begin(), shown.end(), [this](int row) { return m_marked.contains(row); });
-    for (int row : shown) {
-        m_marked.removeAll(row);
-        if (!all)
-            m_marked.append(row);
-        ItemsSelectionMemTable.setValue(row, kChosen, all ? 0 : 1);
-    }
-    showRows();
-}
-
-void TItemsSelectionsForm::showRows()
-{
-    const int focused = cxGrid1->focusedRow();
-    cxGrid1->setDataSet(ItemsSelectionMemTable);
-    if (focused >= 0)
-        cxGrid1->setFocusedRow(focused);
+    const std::vector<int> &shown = cxGrid1->proxy()->orderedRows();
+    if (shown.empty())
+        return;
+    const bool all = std::all_of(shown.begin(), shown.end(), [this](int row) { return isMarked(row); });
+    for (int row : shown)
+        m_markOrder[size_t(row)] = all ? 0 : ++m_lastMark;
+    cxGrid1->model()->cellsChanged(cxGrid1->columnIndex(kChosen), 0, int(m_markOrder.size()) - 1);
 }
 
 void TItemsSelectionsForm::showEvent(QShowEvent *event)
@@ -154,30 +146,25 @@ void TItemsSelectionsForm::showEvent(QShowEvent *event)
 void TItemsSelectionsForm::SearchForItem(const QString &itemID)
 {
     SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlSearch));
-    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(itemID)).exec();
-    DataSet table = emptyTable();
-    while (q.next()) {
-        const int row = table.appendRow();
-        table.setValue(row, kId, q.asString(QStringLiteral("id")));
-        table.setValue(row, kName, q.asString(QStringLiteral("name")));
-        table.setValue(row, kQty, q.asString(QStringLiteral("qty")));
-        table.setValue(row, kChosen, 0);
-    }
-    ItemsSelectionMemTable = table;
-    m_marked.clear();
-    cxGrid1->setDataSet(ItemsSelectionMemTable);
+    q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(itemID));
+    auto rows = std::make_shared<RowStore>();
+    q.fetchAll(*rows);
+    ItemsSelectionMemTable = std::move(rows);
+    m_markOrder.assign(size_t(ItemsSelectionMemTable->rowCount()), 0);
+    cxGrid1->setRows(ItemsSelectionMemTable);
 }
 
 void TItemsSelectionsForm::cxButton1Click() { SearchForItem(cxTextEdit1->text()); }
 
 void TItemsSelectionsForm::cxButton2Click()
 {
-    const QList<int> rows = m_marked;
+    const QList<int> rows = markedRows();
     if (!rows.isEmpty()) {
+        const int id = ItemsSelectionMemTable->columnIndex(kId);
         SqlQuery q(*Form2->LocalDBConnection, QString::fromLatin1(SqlAttach));
         for (int row : rows) {
             q.bind(QStringLiteral("internetheadid"), InternetHeadId)
-                .bind(QStringLiteral("itemid"), ItemsSelectionMemTable.asString(row, kId))
+                .bind(QStringLiteral("itemid"), ItemsSelectionMemTable->text(row, id))
                 .bind(QStringLiteral("terms0"), QStringLiteral("0"))
                 .bind(QStringLiteral("terms1"), QStringLiteral("0"))
                 .exec();

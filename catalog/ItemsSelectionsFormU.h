@@ -11,10 +11,13 @@
 // marked, none). Marks survive the filter row; items are attached in the
 // order they were marked.
 
-#include "platform/DataSet.h"
+#include "platform/RowStore.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class DataGrid;
 class QLineEdit;
@@ -27,17 +30,18 @@ public:
 
     /// The SKU of the web item that chosen items are attached to.
     QString InternetHeadId;
-    /// The rows shown (text fields id, name, qty, and the mark "Velja" 1/0);
-    /// made anew by each search.
-    DataSet ItemsSelectionMemTable;
+    /// The rows shown (id, name, qty); made anew by each search. The marks
+    /// ("Velja") are held apart, one per row.
+    std::shared_ptr<const RowStore> ItemsSelectionMemTable = std::make_shared<RowStore>();
 
     /// Lists the items whose number begins with the search box's text ("%"
     /// and "_" work as in "like"); the argument is that same text.
     void SearchForItem(const QString &itemID);
     /// Marks or unmarks a row of ItemsSelectionMemTable.
     void setMarked(int row, bool marked);
+    bool isMarked(int row) const;
     /// Marked rows in the order they were marked.
-    QList<int> markedRows() const { return m_marked; }
+    QList<int> markedRows() const;
 
     QLineEdit *cxTextEdit1 = nullptr; // the search box
     QPushButton *cxButton1 = nullptr; // "Leita"
@@ -60,7 +64,9 @@ protected:
 private:
     void toggle(int row);
     void markAllShown();
-    void showRows();
 
-    QList<int> m_marked;
+    /// Per row of ItemsSelectionMemTable: 0 when unmarked, else when it was
+    /// marked (a count that only grows), so marks keep their order.
+    std::vector<quint64> m_markOrder;
+    quint64 m_lastMark = 0;
 };

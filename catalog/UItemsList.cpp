@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/GridFormat.h"
 #include "platform/LikePattern.h"
 #include "shell/Unit2.h"
 
@@ -24,22 +25,12 @@ const char *const kSearchSql =
     " where items.id like :ItemID escape '!' and items.name like :itemname escape '!' order by items.id asc";
 const char *const kDescriptionSql = "select description from items where id = :itemid";
 
-DataSet newSelectionTable()
-{
-    // Text fields of any length: an item number is never cut.
-    DataSet t;
-    for (const char *field : {"id", "name", "qty", "internetheadid"})
-        t.addField(QLatin1String(field), QMetaType::QString);
-    return t;
-}
-
 using u_WooCommerceAPI::companyDb;
 
 } // namespace
 
 TItemsList::TItemsList(QWidget *parent)
     : QWidget(parent)
-    , ItemsSelectionMemTable(newSelectionTable())
 {
     FormLoader::load(this, QStringLiteral("UItemsList"));
     edItemID = FormLoader::child<QLineEdit>(this, "edItemID");
@@ -53,6 +44,7 @@ TItemsList::TItemsList(QWidget *parent)
     g.addColumn(QStringLiteral("id"), QStringLiteral("Vörunúmer"));
     g.addColumn(QStringLiteral("name"), QStringLiteral("Vöruheiti"));
     g.addColumn(QStringLiteral("qty"), QStringLiteral("Lagerstaða"));
+    g.setColumnTextOf(QStringLiteral("qty"), &GridFormat::plainText); // the stock figure as its text
     g.addColumn(QStringLiteral("internetheadid"), QStringLiteral("Netvörunúmer"));
     g.setMultiSelect(true);
     g.setFilterRowVisible(false); // the "Leit" boxes search
@@ -107,16 +99,16 @@ QString TItemsList::FindSuggestedName(const QStringList &texts)
 
 void TItemsList::SearchForItem()
 {
+    // Every item may be listed: the rows are streamed into the grid's store.
     SqlQuery q(companyDb(), QLatin1String(kSearchSql));
     q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(edItemID->text()))
-        .bind(QStringLiteral("itemname"), LikePattern::containing(edItemName->text()))
-        .exec();
-    DataSet fresh = newSelectionTable();
-    while (q.next())
-        fresh.appendRow({q.asString(QStringLiteral("id")), q.asString(QStringLiteral("name")),
-                         q.asString(QStringLiteral("qty")), q.asString(QStringLiteral("internetheadid"))});
-    ItemsSelectionMemTable = fresh;
-    cxGrid1->setDataSet(ItemsSelectionMemTable);
+        .bind(QStringLiteral("itemname"), LikePattern::containing(edItemName->text()));
+    cxGrid1->loadFrom(q);
+}
+
+const RowStore &TItemsList::rows() const
+{
+    return cxGrid1->rows();
 }
 
 QStringList TItemsList::selectedValues(const QString &column) const

@@ -5,8 +5,6 @@
 // common beginning of their numbers and names; it also finds items with
 // similar numbers and opens the web item a row is attached to. Writes nothing.
 
-#include "platform/DataSet.h"
-
 #include <QStringList>
 #include <QWidget>
 
@@ -15,6 +13,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class RowStore;
 
 class TItemsList : public QWidget {
     Q_OBJECT
@@ -40,7 +39,8 @@ public:
     /// Searches with the current boxes. Throws DbError (the grid keeps the
     /// previous list).
     void SearchForItem();
-    const DataSet &rows() const { return ItemsSelectionMemTable; }
+    /// The rows found (id, name, internetheadid, qty), as the grid holds them.
+    const RowStore &rows() const;
 
 public slots:
     void cxButton5Click();
@@ -52,6 +52,4 @@ public slots:
 private:
     /// The selected rows' values of `column`, in grid order.
     QStringList selectedValues(const QString &column) const;
-
-    DataSet ItemsSelectionMemTable;
 };

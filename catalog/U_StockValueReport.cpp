@@ -105,25 +105,28 @@ void TStockValueReport::generateStockValueReport()
 {
     // A failure leaves nothing of an earlier result that could pass for this one.
     StockValueReportGrid->clearRows();
-    Q_VerdmatBirgda.clearLines();
+    m_result.reset();
 
     // A ticked "Verð með VSK" is passed as a true flag's integer form, -1.
     const int includeVAT = cbIncludeVAT->isChecked() ? -1 : 0;
-    SqlQuery q = SqlQuery::callProcedure(*Form2->LocalDBConnection, QLatin1String(kProcedure),
-                                         {{QStringLiteral("salesPriceCode"), SalesGroupComboBox->currentData().toString()},
-                                          {QStringLiteral("VendorID"), vendorComboBox->currentData().toString()},
-                                          {QStringLiteral("itemQty"), FloorItemQty->value()},
-                                          {QStringLiteral("destDate"), cxDateEdit1->date()},
-                                          {QStringLiteral("includeVAT"), includeVAT}});
-    RowStore rows;
-    q.fetchAll(rows);
+    SqlQuery q = SqlQuery::procedure(*Form2->LocalDBConnection, QLatin1String(kProcedure),
+                                     {{QStringLiteral("salesPriceCode"), SalesGroupComboBox->currentData().toString()},
+                                      {QStringLiteral("VendorID"), vendorComboBox->currentData().toString()},
+                                      {QStringLiteral("itemQty"), FloorItemQty->value()},
+                                      {QStringLiteral("destDate"), cxDateEdit1->date()},
+                                      {QStringLiteral("includeVAT"), includeVAT}});
+    // The procedure's derived table, merged into its outer query, would run
+    // its correlated subqueries again for each reference to their columns.
+    q.setSessionVariable(QStringLiteral("optimizer_switch"), QStringLiteral("derived_merge=off"));
+    auto rows = std::make_shared<RowStore>();
+    q.fetchAll(*rows);
     for (const QString &column : requiredColumns())
-        if (rows.columnIndex(column) < 0)
+        if (rows->columnIndex(column) < 0)
             throw std::runtime_error(QStringLiteral("Verðmæti birgða: %1 skilar ekki dálkinum \"%2\".")
                                          .arg(QLatin1String(kProcedure), column)
                                          .toStdString());
-    Q_VerdmatBirgda.Lines = rows.toDataSet();
-    StockValueReportGrid->setRows(std::move(rows));
+    m_result = std::move(rows);
+    StockValueReportGrid->setRows(m_result);
     // The layout's widths are a start: the figures and totals of the result
     // are read whole within the grid's width, a long name gives up its end.
     StockValueReportGrid->bestFit();
@@ -136,6 +139,12 @@ void TStockValueReport::generateStockValueReport()
 
 ReportDocument TStockValueReport::prepareReport()
 {
+    // The report's lines are made from the result when it is printed, not
+    // with every "Sækja".
+    if (m_result)
+        Q_VerdmatBirgda.Lines = m_result->toDataSet();
+    else
+        Q_VerdmatBirgda.clearLines();
     ReportDocument doc = Q_VerdmatBirgda.prepare();
     Q_VerdmatBirgda.element<ReportLabel>(QStringLiteral("QRLabel6"))->setText(QString::number(doc.pageCount()));
     return doc;

@@ -6,6 +6,7 @@
 #include "catalog/UQ_VerdmatBirgda.h"
 
 #include <QWidget>
+#include <memory>
 
 class DataGrid;
 class QCheckBox;
@@ -14,6 +15,7 @@ class QDateEdit;
 class QPushButton;
 class QShowEvent;
 class QSpinBox;
+class RowStore;
 
 class TStockValueReport : public QWidget {
     Q_OBJECT
@@ -37,9 +39,9 @@ public:
 
     void initSalesGroupComboBox();
     void initVendorsComboBox();
-    /// Runs the procedure and shows its rows; throws DbError, or
-    /// std::runtime_error when the result lacks a required column (the grid
-    /// is empty then).
+    /// Runs the procedure (with derived_merge off for the call) and shows its
+    /// rows; throws DbError, or std::runtime_error when the result lacks a
+    /// required column (the grid is empty then).
     void generateStockValueReport();
     /// The report as it stands, laid out.
     ReportDocument prepareReport();
@@ -58,5 +60,6 @@ private:
     void FormShow();
 
     TQ_VerdmatBirgda Q_VerdmatBirgda;
+    std::shared_ptr<const RowStore> m_result; // of the last "Sækja" that succeeded
     bool m_shown = false;
 };

@@ -15,18 +15,12 @@
 
 namespace {
 
-const char *const kSearchSql = "select * from internetheaditem where ItemID like :ItemID escape '!' and ItemName like :ItemName escape '!'";
+// The list table's three fields (the store's id, the name, the item number)
+// and no more: the descriptions stay on the server.
+const char *const kSearchSql = "select webstoreid as id, itemname as name, itemid as sku from internetheaditem"
+                               " where ItemID like :ItemID escape '!' and ItemName like :ItemName escape '!'";
 const char *const kDeleteHeadSql = "delete from internetheaditem where itemid = :itemid";
 const char *const kDeleteVariationsSql = "delete from internetheaditemvariations where internetheadid = :itemid";
-
-DataSet newListTable()
-{
-    // Text fields of any length: an item number is never cut.
-    DataSet t;
-    for (const char *field : {"id", "name", "sku"})
-        t.addField(QLatin1String(field), QMetaType::QString);
-    return t;
-}
 
 using u_WooCommerceAPI::companyDb;
 
@@ -34,7 +28,6 @@ using u_WooCommerceAPI::companyDb;
 
 TF_WebStoreItem::TF_WebStoreItem(QWidget *parent)
     : QWidget(parent)
-    , m_rows(newListTable())
 {
     FormLoader::load(this, QStringLiteral("U_WebStoreItem"));
     edItemID = FormLoader::child<QLineEdit>(this, "edItemID");
@@ -71,14 +64,13 @@ void TF_WebStoreItem::getDataFromWooCommerce()
 {
     SqlQuery q(companyDb(), QLatin1String(kSearchSql));
     q.bind(QStringLiteral("ItemID"), LikePattern::beginningWith(edItemID->text()))
-        .bind(QStringLiteral("ItemName"), LikePattern::containing(edItemName->text()))
-        .exec();
-    DataSet fresh = newListTable();
-    while (q.next())
-        fresh.appendRow({q.asString(QStringLiteral("webstoreid")), q.asString(QStringLiteral("itemname")),
-                         q.asString(QStringLiteral("itemid"))});
-    m_rows = fresh;
-    cxGrid1->setDataSet(m_rows);
+        .bind(QStringLiteral("ItemName"), LikePattern::containing(edItemName->text()));
+    cxGrid1->loadFrom(q);
+}
+
+const RowStore &TF_WebStoreItem::rows() const
+{
+    return cxGrid1->rows();
 }
 
 QString TF_WebStoreItem::focusedSku() const

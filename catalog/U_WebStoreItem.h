@@ -4,14 +4,13 @@
 // A web item is opened in the web item card, a new one made there, or one
 // deleted on the store and then locally with its variation rows.
 
-#include "platform/DataSet.h"
-
 #include <QWidget>
 
 class DataGrid;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class RowStore;
 
 class TF_WebStoreItem : public QWidget {
     Q_OBJECT
@@ -31,7 +30,8 @@ public:
     /// The local search with the current boxes. Throws DbError (the grid
     /// keeps the previous list).
     void getDataFromWooCommerce();
-    const DataSet &rows() const { return m_rows; }
+    /// The list (id, name, sku), as the grid holds it.
+    const RowStore &rows() const;
 
 public slots:
     void cxButton5Click();
@@ -49,6 +49,5 @@ private:
     void offerLocalDelete(const QString &sku, const QString &why);
     void deleteLocalRows(const QString &sku);
 
-    DataSet m_rows;
     bool m_shown = false;
 };

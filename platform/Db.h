@@ -10,9 +10,20 @@
 //    prepared CALL leaves the Qt 6.4 driver out of sync;
 //  - DbTransaction: all or nothing for writes that must not be left half done.
 // Failures throw DbError carrying the server's message and error number.
+//
+// A session the server has dropped (killed, idle past its wait_timeout,
+// restarted) is opened again with the same values and options before the
+// next statement. A statement that may have reached the server is never sent
+// again: its loss is reported (DbError with the error number of the loss,
+// such as 2006 or 2013), and so is a transaction the drop cut, whose
+// statements are all refused until the DbTransaction ends. The client
+// library's own reconnect option is not used: it would silently drop the
+// session's state.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -22,6 +33,7 @@
 #include <functional>
 #include <utility>
 
+class QSqlError;
 class RowStore;
 
 class DbError : public std::runtime_error {
@@ -73,34 +85,84 @@ public:
     /// also for a port out of range (0 means the default port 3306).
     void Connect();
     void Disconnect();
+    /// From a successful Connect() until Disconnect(), also while a dropped
+    /// session waits to be opened again by the next statement.
     bool Connected() const;
 
     /// The Qt database handle of this connection (for models and the driver).
     QSqlDatabase database() const;
     QString lastErrorText() const { return m_lastError; }
+    /// How many SqlQuery::fetchAll calls on this connection streamed their
+    /// rows (for tests and benchmarks).
+    int streamedFetches() const { return m_streamedFetches; }
 
 private:
     friend class SqlQuery;
+    friend class DbTransaction;
     /// A second session with the same values for streamed reads, opened on
-    /// first use and kept, so a list does not pay a new login per fetch.
-    /// Invalid when it cannot be opened.
+    /// first use and kept, so a list does not pay a new login per fetch; one
+    /// the server has dropped is opened again. Invalid when it cannot be opened.
     QSqlDatabase streamSession();
     void closeStreamSession();
 
-    QString m_qtName;
+    enum class Reopen { Allowed, Never };
+    /// Before a statement on the connection's own session. Throws DbError
+    /// when not connected, while a transaction cut by a drop is still open,
+    /// and when the session was dropped inside a transaction; otherwise a
+    /// dropped session is opened again, unless `reopen` is Never.
+    /// `ownQueries`: queries of the session that belong to the caller and
+    /// need no rows of it any more (see releaseHandle).
+    void readyForStatement(Reopen reopen, int ownQueries = 0);
+    /// The session is gone: closes it. Returns true when that cut a
+    /// transaction (the statement in hand is then reported as a write).
+    bool dropSession(int ownQueries = 0);
+    void openSession();
+    /// Gives up the current session's handle: closed at once, or, while
+    /// other queries made on it still read their rows through it (a prepared
+    /// statement fetches each row through the handle), kept until the last
+    /// of them goes; the connection goes on with a fresh handle.
+    void releaseHandle(int ownQueries = 0);
+    void queryMade(quint64 session) { ++m_queriesOn[session]; }
+    /// Before the last query of a kept handle lets go of its statement: the
+    /// handle is closed first, so the statement is not closed over the dead
+    /// session (which fails and warns).
+    void queryLeaving(quint64 session);
+    void queryGone(quint64 session);
+    /// A statement ran; `write` when it may have changed something.
+    void statementDone(bool write);
+    bool inTransaction() const { return m_transactions > 0; }
+
+    QString m_qtName;      // the base of its Qt connection names
+    QString m_sessionName; // the Qt connection of the current session
+    int m_handles = 0;     // Qt connections made after the first
+    QHash<quint64, int> m_queriesOn;                // live SqlQuery objects per session
+    QVector<std::pair<quint64, QString>> m_retired; // handles kept for their queries
     QString m_streamName;
     QString m_lastError;
+    bool m_connected = false;
+    quint64 m_session = 0;            // counts the sessions opened
+    quint64 m_sessionOfLastWrite = 0; // LAST_INSERT_ID() belongs to it
+    int m_transactions = 0;           // DbTransaction scopes open
+    bool m_transactionCut = false;    // a drop ended their transaction
+    int m_streamedFetches = 0;
 };
 
 class SqlQuery {
 public:
     SqlQuery(DbConnection &connection, const QString &sql);
-    SqlQuery(SqlQuery &&) = default;
+    SqlQuery(SqlQuery &&other) noexcept;
+    ~SqlQuery();
 
     /// Binds the named parameter `name` (with or without the leading colon).
     /// Text is always sent as text (an empty QString too); an invalid
     /// QVariant binds NULL.
     SqlQuery &bind(const QString &name, const QVariant &value);
+    /// Sets a session variable of the server for this statement alone
+    /// ("optimizer_switch" to "derived_merge=off", say): set on the session
+    /// that runs it, and the session's own value put back after it, also
+    /// when it fails. `name` is a variable's name (letters, digits, "_");
+    /// the value is bound. Throws DbError for a name that is none.
+    SqlQuery &setSessionVariable(const QString &name, const QVariant &value);
     /// Runs the statement; throws DbError. Returns *this for chaining.
     SqlQuery &exec();
 
@@ -154,13 +216,15 @@ public:
     /// replaced), for grids of many rows. `beforeBlock(rowsSoFar)` is called
     /// before each block of `blockSize` rows, so a screen can show progress
     /// and process window events between blocks.
-    /// A statement not run yet whose parameters are numbers or dates, and a
-    /// procedure() call, is streamed on a session of its own with the same
-    /// connection values, straight into the store without a Qt value per
-    /// cell; the connection itself stays free for other queries meanwhile.
-    /// Otherwise (text parameters of a statement, or the statement was run
-    /// already) the rows are read through Qt. `expectedRows` (when known,
-    /// e.g. from a count) sizes the store once. Throws DbError.
+    /// A statement not run yet, and a procedure() call, is streamed on a
+    /// session of its own with the same connection values, straight into the
+    /// store without a Qt value per cell; the connection itself stays free
+    /// for other queries meanwhile. Numbers and dates are written into the
+    /// statement; text and bytes stay bound (their values bound to session
+    /// variables, the statement prepared on that session and executed with
+    /// them). A statement run already, or one with parameters of other
+    /// kinds, is read through Qt. `expectedRows` (when known, e.g.
+    /// from a count) sizes the store once. Throws DbError.
     void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {},
                   int expectedRows = -1);
     /// True when the last fetchAll streamed its rows (for tests).
@@ -168,32 +232,56 @@ public:
 
 private:
     int requireColumn(const QString &name) const;
+    /// Runs `sql` (with the bound values when `bound`) on the connection's
+    /// own session, opened again first if the server dropped it.
+    void run(const QString &sql, bool bound, DbConnection::Reopen reopen);
+    /// 1 when this query counts among the current session's queries.
+    int onCurrentSession() const;
+    /// Lets go of m_query and of the session it was made on.
+    void leaveSession();
     bool fetchStreamed(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows);
     void execProcedure();
     QString procedureCallText() const;
     static QString procedureVariable(const QString &boundName);
     void fetchThroughQt(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock);
+    void runStatement();
+    /// Sets this statement's session variables on `session`, each saved
+    /// first; on failure the ones set are put back and `error` says why.
+    bool setSessionVariables(const QSqlDatabase &session, QSqlError *error) const;
+    /// Puts the saved values back; false when the server refused.
+    bool restoreSessionVariables(const QSqlDatabase &session) const;
 
-    DbConnection *m_connection;
+    QPointer<DbConnection> m_connection;
     QString m_sql;
     QSqlQuery m_query;
+    quint64 m_querySession = 0; // the session m_query was made on
     QVector<std::pair<QString, QVariant>> m_binds;
     QString m_procedure; // set for procedure(): m_binds are its arguments in order
+    QVector<std::pair<QString, QVariant>> m_sessionVariables; // name, value for this statement
     mutable QStringList m_columns;
     bool m_executed = false;
     bool m_streamed = false;
 };
 
-/// Rolls back unless committed.
+/// Rolls back unless committed. With `lockTables` (a "LOCK TABLES ..."
+/// statement) the tables stay locked until the end: autocommit is switched
+/// off before the locks are taken (START TRANSACTION would release them),
+/// and the locks are released and autocommit switched on again at the end.
+/// A drop of the session cuts the transaction: the server rolls it back, and
+/// every statement until the scope ends throws instead of running outside it.
 class DbTransaction {
 public:
-    explicit DbTransaction(DbConnection &connection);
+    explicit DbTransaction(DbConnection &connection, const QString &lockTables = QString());
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
     void commit();
 
 private:
+    /// Never throws: it runs on the way out of a failure too.
+    void end(bool committed) noexcept;
+
     DbConnection &m_connection;
+    bool m_locks = false;
     bool m_done = false;
 };

@@ -7,24 +7,27 @@
 // rows are read with the client library's unbuffered row calls straight into
 // the store. The second session is kept by the connection, so a list pays no
 // new login per fetch. Numbers and dates are written into the statement as
-// literals by the code below; a procedure's arguments are bound on that
-// session with a prepared SET; a statement with text parameters is read
-// through Qt, bound. We link the same client library (MariaDB Connector/C)
-// that Qt's driver uses, so the driver's connection handle is one of ours;
-// when anything is not as expected we read through Qt instead.
+// literals by the code below; text (and bytes) stay parameters: their values
+// are bound to a prepared SET of session variables on that session, which
+// then prepares the statement and executes it USING them, so its rows come
+// unbuffered like any other's; a procedure's arguments are bound on that
+// session with a prepared SET. We link the same client library
+// (MariaDB Connector/C) that Qt's driver uses, so the driver's connection
+// handle is one of ours; when anything is not as expected we read through Qt
+// instead.
 
 #include "platform/Db.h"
+#include "platform/DbSession.h"
 #include "platform/RowStore.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QUuid>
 #include <cmath>
 #include <cstring>
 #include <mariadb/mysql.h>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -111,19 +114,40 @@ bool literalOf(const QVariant &v, QString *text)
     }
 }
 
-// The statement with its number and date parameters written in as literals.
-// Returns false when a parameter is of another kind (text goes through Qt,
-// bound).
-bool withLiteralParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out)
+// A parameter that stays bound: text (UTF-8, as the session reads it) or bytes.
+struct BoundText {
+    QByteArray data;
+    bool binary = false;
+};
+
+// The statement with its number and date parameters written in as literals
+// and a "?" for each text or bytes parameter, whose values go to
+// `placeholders` in order. Returns false when a parameter is of another kind
+// or not bound (read through Qt then).
+bool withParameters(const QString &sql, const QVector<std::pair<QString, QVariant>> &binds, QString *out,
+                    QVector<BoundText> *placeholders)
 {
     if (binds.isEmpty()) {
         *out = sql;
         return true;
     }
     auto literal = [&](const QString &name, QString *text) {
-        for (const auto &b : binds)
-            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) == 0)
-                return literalOf(b.second, text);
+        for (const auto &b : binds) {
+            if (b.first.mid(1).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant &v = b.second;
+            if (!v.isNull() && v.typeId() == QMetaType::QString) {
+                placeholders->append({v.toString().toUtf8(), false});
+                *text = QStringLiteral("?");
+                return true;
+            }
+            if (!v.isNull() && v.typeId() == QMetaType::QByteArray) {
+                placeholders->append({v.toByteArray(), true});
+                *text = QStringLiteral("?");
+                return true;
+            }
+            return literalOf(v, text);
+        }
         return false;
     };
     QString result;
@@ -169,25 +193,14 @@ bool withLiteralParameters(const QString &sql, const QVector<std::pair<QString, 
     return true;
 }
 
-// The client library's connection handle of a session; nullptr when the
-// driver is not the one we link.
-MYSQL *handleOf(const QSqlDatabase &session)
+// The error of a streamed read: a lost session is reported as such (the
+// statement is not sent again).
+DbError readError(MYSQL *mysql)
 {
-    if (!session.isOpen())
-        return nullptr;
-    const QVariant h = session.driver()->handle();
-    const char *type = h.typeName();
-    if (!type || (std::strcmp(type, "MYSQL*") != 0 && std::strcmp(type, "st_mysql*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL *const *>(h.constData());
-}
-
-// The session was lost (server restarted, idle time-out): worth one retry on
-// a new session before any row was read.
-bool sessionLost(MYSQL *mysql)
-{
-    const unsigned int e = mysql_errno(mysql);
-    return e == 2006 || e == 2013; // CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+    const int code = int(mysql_errno(mysql));
+    if (DbSession::isLost(code))
+        return DbSession::lostError(false, code);
+    return DbError(QString::fromUtf8(mysql_error(mysql)), code);
 }
 
 // Frees (and so drains) an unbuffered result however the read ends.
@@ -200,6 +213,122 @@ struct ResultGuard {
     }
 };
 
+// A prepared statement, closed however the call ends.
+struct StatementGuard {
+    MYSQL_STMT *stmt = nullptr;
+    StatementGuard() = default;
+    StatementGuard(const StatementGuard &) = delete;
+    StatementGuard &operator=(const StatementGuard &) = delete;
+    ~StatementGuard() { close(); }
+    void close()
+    {
+        if (stmt)
+            mysql_stmt_close(stmt);
+        stmt = nullptr;
+    }
+};
+
+// Reads the rest of a procedure's results, so the session is ready for its
+// next statement.
+void drainResults(MYSQL *mysql)
+{
+    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+        if (MYSQL_RES *r = mysql_use_result(mysql))
+            mysql_free_result(r);
+}
+
+// What the caller asked for while the rows come.
+struct Progress {
+    int blockSize;
+    const std::function<void(int)> &beforeBlock;
+    int expectedRows;
+
+    void start(RowStore &store) const
+    {
+        if (expectedRows > 0)
+            store.reserveRows(expectedRows);
+    }
+    void before(int rows) const
+    {
+        if (blockSize > 0 && rows % blockSize == 0 && beforeBlock)
+            beforeBlock(rows);
+    }
+};
+
+// The columns of a result; false when one is of a type we do not know.
+bool addColumns(MYSQL_RES *meta, RowStore &store)
+{
+    const unsigned int columns = mysql_num_fields(meta);
+    for (unsigned int i = 0; i < columns; ++i) {
+        const MYSQL_FIELD *f = mysql_fetch_field_direct(meta, i);
+        RowStore::Type type;
+        if (!f || !f->name || !storeTypeOf(*f, &type))
+            return false;
+        store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
+    }
+    return true;
+}
+
+// The rows of a statement sent as text, read unbuffered. False (nothing
+// read) when a column is of a type we do not know.
+bool readResult(MYSQL *mysql, MYSQL_RES *result, RowStore &store, const Progress &progress)
+{
+    if (!addColumns(result, store))
+        return false;
+    progress.start(store);
+    for (int rows = 0;; ++rows) {
+        progress.before(rows);
+        MYSQL_ROW row = mysql_fetch_row(result);
+        if (!row)
+            break;
+        store.appendRaw(row, mysql_fetch_lengths(result));
+    }
+    if (mysql_errno(mysql) != 0)
+        throw readError(mysql);
+    return true;
+}
+
+// Binds the values of a prepared statement and runs it (it returns no rows).
+// False when the server refused it (the statement's error says why).
+bool bindAndExecute(MYSQL_STMT *stmt, const QVector<BoundText> &parameters)
+{
+    std::vector<MYSQL_BIND> binds(size_t(parameters.size()));
+    std::vector<unsigned long> lengths(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const BoundText &p = parameters[qsizetype(i)];
+        MYSQL_BIND &b = binds[i];
+        b.buffer_type = p.binary ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+        b.buffer = const_cast<char *>(p.data.constData());
+        b.buffer_length = lengths[i] = static_cast<unsigned long>(p.data.size());
+        b.length = &lengths[i];
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()) != 0)
+        return false;
+    return mysql_stmt_execute(stmt) == 0;
+}
+
+// Text parameters of a streamed statement: the values are bound to a
+// prepared SET of session variables, with the statement itself, which the
+// session then prepares from that variable and executes USING them. The
+// server treats them as the statement's parameters (the same collation rules
+// as a bound value; nothing is pasted into SQL), and the rows come as those
+// of any statement sent as text.
+QByteArray textParameterSet(int count)
+{
+    QByteArray sql = "SET @zzt_sql = ?";
+    for (int i = 1; i <= count; ++i)
+        sql += ", @zzt_" + QByteArray::number(i) + " = ?";
+    return sql;
+}
+
+QByteArray executeWithTextParameters(int count)
+{
+    QByteArray sql = "EXECUTE zzt_fetch USING ";
+    for (int i = 1; i <= count; ++i)
+        sql += (i > 1 ? ", @zzt_" : "@zzt_") + QByteArray::number(i);
+    return sql;
+}
+
 } // namespace
 
 void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(int)> &beforeBlock, int expectedRows)
@@ -209,6 +338,7 @@ void SqlQuery::fetchAll(RowStore &into, int blockSize, const std::function<void(
     m_streamed = false;
     if (!m_executed && fetchStreamed(into, blockSize, beforeBlock, expectedRows)) {
         m_streamed = true;
+        ++m_connection->m_streamedFetches;
         return;
     }
     fetchThroughQt(into, blockSize, beforeBlock);
@@ -220,20 +350,16 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
     if (!m_connection->database().driverName().startsWith(QLatin1String("QM")))
         return false;
     QString sql;
+    QVector<BoundText> placeholders;
     if (!m_procedure.isEmpty())
         sql = procedureCallText();
-    else if (!withLiteralParameters(m_sql, m_binds, &sql))
+    else if (!withParameters(m_sql, m_binds, &sql, &placeholders))
         return false;
     const QByteArray text = sql.toUtf8();
 
-    MYSQL *mysql = nullptr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const QSqlDatabase session = m_connection->streamSession();
-        mysql = handleOf(session);
-        if (!mysql)
-            return false;
-        // A procedure's arguments are bound on the session that calls it.
-        bool argumentsSet = true;
+    // A procedure's arguments and the statement's session variables are set
+    // on the session that runs it.
+    auto setUp = [this](const QSqlDatabase &session, QSqlError *error) {
         for (const auto &arg : m_procedure.isEmpty() ? decltype(m_binds)() : m_binds) {
             QSqlQuery set(session);
             if (!set.prepare(QStringLiteral("SET %1 = ?").arg(procedureVariable(arg.first))))
@@ -241,64 +367,104 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
             const QVariant &v = arg.second;
             set.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
             if (!set.exec()) {
-                argumentsSet = false;
-                break;
+                *error = set.lastError();
+                return false;
             }
         }
-        if (argumentsSet && mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
-            break;
-        if (attempt == 0 && (!argumentsSet || sessionLost(mysql))) {
-            m_connection->closeStreamSession();
-            continue;
+        return setSessionVariables(session, error);
+    };
+
+    // With text parameters the session prepares the statement from a
+    // session variable and executes it with the values bound to others.
+    QVector<BoundText> setValues;
+    QByteArray run = text;
+    if (!placeholders.isEmpty()) {
+        setValues << BoundText{text, false} << placeholders;
+        run = executeWithTextParameters(int(placeholders.size()));
+    }
+    auto tidyUp = [this, prepared = !placeholders.isEmpty()](MYSQL *session) {
+        const bool freed = !prepared || mysql_query(session, "DEALLOCATE PREPARE zzt_fetch") == 0;
+        return restoreSessionVariables(m_connection->streamSession()) && freed;
+    };
+
+    MYSQL *mysql = nullptr;
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase session = m_connection->streamSession();
+        mysql = DbSession::handle(session);
+        if (!mysql)
+            return false;
+        QSqlError setUpError;
+        bool ready = setUp(session, &setUpError);
+        int error = 0;
+        QString message;
+        if (ready && !setValues.isEmpty()) {
+            StatementGuard set;
+            set.stmt = mysql_stmt_init(mysql);
+            if (!set.stmt)
+                throw readError(mysql);
+            const QByteArray setSql = textParameterSet(int(placeholders.size()));
+            if (mysql_stmt_prepare(set.stmt, setSql.constData(), static_cast<unsigned long>(setSql.size())) != 0
+                || !bindAndExecute(set.stmt, setValues)) {
+                ready = false;
+                error = int(mysql_stmt_errno(set.stmt));
+                message = QString::fromUtf8(mysql_stmt_error(set.stmt));
+            } else if (mysql_query(mysql, "PREPARE zzt_fetch FROM @zzt_sql") != 0) {
+                error = int(mysql_errno(mysql));
+                message = QString::fromUtf8(mysql_error(mysql));
+                if (error != 0 && !DbSession::isLost(error)) {
+                    // The statement itself is refused (a syntax error, say).
+                    if (!restoreSessionVariables(session))
+                        m_connection->closeStreamSession();
+                    throw DbError(message, error);
+                }
+                ready = false;
+            }
         }
-        throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+        bool sent = false;
+        if (ready) {
+            if (mysql_real_query(mysql, run.constData(), static_cast<unsigned long>(run.size())) == 0)
+                break;
+            error = int(mysql_errno(mysql));
+            message = QString::fromUtf8(mysql_error(mysql));
+            sent = !DbSession::notSent(error);
+        } else if (error == 0) {
+            error = setUpError.nativeErrorCode().toInt();
+            message = setUpError.text();
+        }
+        // Only its set-up ran, or nothing reached the server: safe once more
+        // on a new session. A statement that may have run is not sent again.
+        const bool retry = attempt == 0 && !sent;
+        const bool lost = DbSession::isLost(error);
+        const bool keep = !retry && !lost && tidyUp(mysql); // refused: the session stays as it was
+        session = QSqlDatabase(); // closed below: no copy may be left
+        if (!keep)
+            m_connection->closeStreamSession();
+        if (retry)
+            continue;
+        throw lost ? DbSession::lostError(false, error) : DbError(message, error);
     }
 
     RowStore store;
     bool knownTypes = true;
+    const Progress progress{blockSize, beforeBlock, expectedRows};
     try {
-        ResultGuard guard{mysql_use_result(mysql)};
-        if (!guard.result) {
-            if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
-                throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
-        } else {
-            const unsigned int columns = mysql_num_fields(guard.result);
-            for (unsigned int i = 0; i < columns && knownTypes; ++i) {
-                const MYSQL_FIELD *f = mysql_fetch_field_direct(guard.result, i);
-                RowStore::Type type;
-                knownTypes = f && f->name && storeTypeOf(*f, &type);
-                if (knownTypes)
-                    store.addColumn(QString::fromUtf8(f->name, int(f->name_length)), type);
-            }
-            if (knownTypes) {
-                if (expectedRows > 0)
-                    store.reserveRows(expectedRows);
-                int rows = 0;
-                const int block = blockSize > 0 ? blockSize : 0;
-                for (;;) {
-                    if (block && rows % block == 0 && beforeBlock)
-                        beforeBlock(rows);
-                    MYSQL_ROW row = mysql_fetch_row(guard.result);
-                    if (!row)
-                        break;
-                    store.appendRaw(row, mysql_fetch_lengths(guard.result));
-                    ++rows;
-                }
-                if (mysql_errno(mysql) != 0)
-                    throw DbError(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
-            }
+        {
+            ResultGuard result{mysql_use_result(mysql)};
+            if (result.result)
+                knownTypes = readResult(mysql, result.result, store, progress);
+            else if (mysql_field_count(mysql) != 0 || mysql_errno(mysql) != 0)
+                throw readError(mysql);
         } // the guard frees (and so drains) the rows
-        // The rest of a procedure's results, so the session is ready for its
-        // next statement.
-        while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
-            if (MYSQL_RES *r = mysql_use_result(mysql))
-                mysql_free_result(r);
+        drainResults(mysql);
     } catch (...) {
         // Left in an unknown state (an error, or a screen closed between
         // blocks): the next read opens a new session.
         m_connection->closeStreamSession();
         throw;
     }
+    // A session whose settings could not be put back is not used again.
+    if (!tidyUp(mysql))
+        m_connection->closeStreamSession();
     if (!knownTypes)
         return false; // a column type we do not know: read through Qt instead
     m_executed = true;

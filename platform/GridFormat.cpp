@@ -283,4 +283,9 @@ QString dateTime(const QDateTime &dt, const QString &pattern)
     return dt.toString(qtDatePattern(pattern.isEmpty() ? QStringLiteral("dd.mm.yyyy hh:nn:ss") : pattern));
 }
 
+QString plainText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 } // namespace GridFormat

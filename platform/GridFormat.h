@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 namespace GridFormat {
@@ -40,5 +41,8 @@ QString excelNumberFormat(const QString &pattern);
 QString excelDatePattern(const QString &pattern);
 /// True when `pattern` is a number pattern (it holds "0" or "#").
 bool isNumberPattern(const QString &pattern);
+/// A value as plain text, a figure as the database gives it ("2.5", not
+/// "2,5"): for a column that shows a number as text (with setColumnTextOf).
+QString plainText(const QVariant &value);
 
 } // namespace GridFormat

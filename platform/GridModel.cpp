@@ -249,6 +249,13 @@ void GridModel::setRows(std::shared_ptr<const RowStore> rows)
     endResetModel();
 }
 
+void GridModel::cellsChanged(int column, int first, int last)
+{
+    if (column < 0 || column >= m_columns.size() || first > last || first < 0 || last >= m_rows->rowCount())
+        return;
+    emit dataChanged(index(first, column), index(last, column));
+}
+
 void GridModel::resolve()
 {
     m_storeIndex.fill(-1, m_columns.size());
@@ -492,7 +499,38 @@ GridProxy::GridProxy(GridModel *model, QObject *parent)
         emit rowsRebuilt();
     });
     connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, &GridProxy::onSourceDataChanged);
     rebuildAll();
+}
+
+void GridProxy::onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const int left = topLeft.column(), right = bottomRight.column();
+    bool ordering = false;
+    auto within = [&](int c) { return c >= left && c <= right; };
+    for (int c = left; c <= right; ++c) {
+        m_keys.remove(c);
+        ordering = ordering || m_filters.contains(c) || m_groupColumns.contains(c);
+    }
+    for (const SortKey &k : m_sortKeys)
+        ordering = ordering || within(k.column);
+    for (const GridSummary &s : m_footer)
+        ordering = ordering || within(s.column);
+    for (const GridSummary &s : m_groupSummaries)
+        ordering = ordering || within(s.column);
+    if (ordering) {
+        rebuildAll();
+        return;
+    }
+    if (topLeft.row() == bottomRight.row()) {
+        const QModelIndex at = mapFromSource(m_model->index(topLeft.row(), left));
+        if (at.isValid())
+            emit dataChanged(at, index(at.row(), right));
+    } else if (rowCount() > 0) {
+        emit dataChanged(index(0, left), index(rowCount() - 1, right));
+    }
 }
 
 void GridProxy::rebuildAll()

@@ -89,6 +89,11 @@ public:
 
     void setRows(std::shared_ptr<const RowStore> rows);
     const RowStore &rows() const { return *m_rows; }
+    /// The values of `column` changed in rows `first` to `last` (a computed
+    /// column that reads the screen's own data, say): the view repaints those
+    /// cells alone, unless the column takes part in the filter, the sorting,
+    /// the grouping or a summary, which are then made again.
+    void cellsChanged(int column, int first, int last);
     std::shared_ptr<const RowStore> rowsShared() const { return m_rows; }
 
     // Cell access for the proxy, the footer and the exports.
@@ -244,6 +249,7 @@ private:
     struct KeyColumn; // sort keys of one column
 
     void rebuildAll();
+    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void sortAll();
     void filterRows();
     void buildVisible();

@@ -4,9 +4,8 @@
 // The tills take the same table locks while they post, so holding them makes
 // the sale number and each item's stock change safe against every other
 // client. The tables are InnoDB, so the posting is also one transaction: a
-// refused row leaves nothing half-written and the sale number unused. MariaDB
-// keeps both only in this order: autocommit off, LOCK TABLES, the writes,
-// COMMIT, UNLOCK TABLES (START TRANSACTION would release the locks).
+// refused row leaves nothing half-written and the sale number unused
+// (DbTransaction with the lock statement keeps both).
 
 #include "sales/UInvoice.h"
 
@@ -41,58 +40,6 @@ QString postingLockStatement()
 // A small invoice uses the receipt and its own two tables only.
 const char *const kSmallInvoiceLocks =
     "LOCK TABLES kvittanir WRITE, sma_reikningur WRITE, sma_reikninga_SEQ WRITE";
-
-/// Table locks held inside one transaction. Whatever happens, the locks and
-/// the transaction end with the scope: committed by commit(), rolled back
-/// otherwise, and autocommit is switched back on for the connection's other
-/// users.
-class LockedTransaction {
-public:
-    LockedTransaction(DbConnection &connection, const QString &lockStatement)
-        : m_connection(connection)
-    {
-        SqlQuery::execute(m_connection, QStringLiteral("SET autocommit = 0"));
-        try {
-            SqlQuery::execute(m_connection, lockStatement);
-        } catch (...) {
-            end(false);
-            throw;
-        }
-    }
-    ~LockedTransaction()
-    {
-        if (!m_done)
-            end(false);
-    }
-    LockedTransaction(const LockedTransaction &) = delete;
-    LockedTransaction &operator=(const LockedTransaction &) = delete;
-
-    void commit()
-    {
-        SqlQuery::execute(m_connection, QStringLiteral("COMMIT"));
-        m_done = true;
-        end(true);
-    }
-
-private:
-    // Never throws: it runs on the way out of a failure too.
-    void end(bool committed)
-    {
-        m_done = true;
-        for (const char *sql : {committed ? "" : "ROLLBACK", "UNLOCK TABLES", "SET autocommit = 1"}) {
-            if (!*sql)
-                continue;
-            try {
-                SqlQuery::execute(m_connection, QLatin1String(sql));
-            } catch (const DbError &) {
-                // A dropped connection has lost its locks and transaction anyway.
-            }
-        }
-    }
-
-    DbConnection &m_connection;
-    bool m_done = false;
-};
 
 // Whole krónur, halves away from zero, as the "0" pattern writes them.
 qint64 wholeKronur(double amount)
@@ -135,7 +82,7 @@ void TInvoice::post(DbConnection &dbConnection, const QString &customerNumber, b
         throw DbError(QStringLiteral("Salan hefur þegar verið bókuð (færsla %1).").arg(id));
     const auto *accountInvoice = dynamic_cast<const TCustomerInvoice *>(this);
 
-    LockedTransaction locked(dbConnection, postingLockStatement());
+    DbTransaction locked(dbConnection, postingLockStatement());
 
     // The sale number.
     const QString counter = QStringLiteral("INVOICE_SEQ");
@@ -279,7 +226,7 @@ void TInvoice::MakeNotu(const QString &kvittunnr, const QString &CustomerID, con
 {
     // The number is taken under the locks, so two registrations at once get
     // two numbers.
-    LockedTransaction locked(dbConnection, QLatin1String(kSmallInvoiceLocks));
+    DbTransaction locked(dbConnection, QLatin1String(kSmallInvoiceLocks));
 
     SqlQuery next(dbConnection, QStringLiteral("select max(id)+1 from sma_reikninga_SEQ"));
     next.exec();

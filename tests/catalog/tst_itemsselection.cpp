@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QScopeGuard>
 #include <QTest>
@@ -117,7 +118,7 @@ private slots:
         dlg.cxTextEdit1->setText(text);
         QTest::mouseClick(dlg.cxButton1, Qt::LeftButton);
         QCOMPARE(shownIds(dlg.cxGrid1), ids);
-        QCOMPARE(dlg.ItemsSelectionMemTable.rowCount(), ids.size());
+        QCOMPARE(dlg.ItemsSelectionMemTable->rowCount(), ids.size());
     }
 
     // A backslash is found as typed, not taken as the server's escape.
@@ -267,6 +268,108 @@ private slots:
         dlg.cxGrid1->setFilterText(QStringLiteral("name"), QStringLiteral("peysa"));
         QCOMPARE(dlg.cxGrid1->filteredRowCount(), 2);
         QCOMPARE(dlg.cxGrid1->rowCount(), 6);
+    }
+
+    // What the user types is sent to the server as it is, bound ("%" and
+    // "_" are the "like" wildcards), and the rows are streamed.
+    void searchTextReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("quote") << "Ö'" << QStringList{"Ö'R \"x\"", "Ö'\\B"};
+        // A backslash is typed as it is stored.
+        QTest::newRow("backslash") << "Ö'\\" << QStringList{"Ö'\\B"};
+        QTest::newRow("emoji") << "☕😀" << QStringList{"☕😀-1"};
+        QTest::newRow("Icelandic, any case") << "þÓr" << QStringList{"Þór-5"};
+        QTest::newRow("percent") << "%-1" << QStringList{"☕😀-1"};
+        QTest::newRow("underscore") << "Ö'_B" << QStringList{"Ö'\\B"};
+    }
+    void searchTextReachesTheServer()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        TestDb::runSql(m_shell->database,
+                       QStringLiteral("INSERT INTO items (id, name, qty) VALUES ('Ö''R \"x\"','Rauð',1),('Ö''\\\\B','Blá',2),"
+                                      "('☕😀-1','Kaffi',3),('Þór-5','Hamar',4);"));
+        const TestDb::RunSqlAtExit cleanup{m_shell->database,
+                                           QStringLiteral("DELETE FROM items WHERE name IN ('Rauð','Blá','Kaffi','Hamar');")};
+        TItemsSelectionsForm dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const int streamed = Form2->LocalDBConnection->streamedFetches();
+        dlg.cxTextEdit1->setText(text);
+        QTest::mouseClick(dlg.cxButton1, Qt::LeftButton);
+        QCOMPARE(Form2->LocalDBConnection->streamedFetches(), streamed + 1);
+        QCOMPARE(shownIds(dlg.cxGrid1), ids);
+    }
+
+    // Many rows: the caption of "Velja" marks all and again none, a click
+    // marks one; the check boxes show it, the grid is told only of the marks
+    // (its rows are not given again), and "Velja" attaches what is marked.
+    void markingManyRows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("attachedCount");
+        QTest::newRow("all") << "all" << 2000;
+        QTest::newRow("all, then none") << "none" << 0;
+        QTest::newRow("none, then one") << "one" << 1;
+    }
+    void markingManyRows()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, attachedCount);
+        TestDb::runSql(m_shell->database, QStringLiteral("INSERT INTO items (id, name, qty) SELECT CONCAT('M', LPAD(seq, 5, '0')),"
+                                                         " CONCAT('Magnvara ', seq), seq MOD 7 FROM seq_1_to_2000;"));
+        const TestDb::RunSqlAtExit cleanup{m_shell->database, QStringLiteral("DELETE FROM items WHERE id LIKE 'M%';")};
+        TItemsSelectionsForm dlg;
+        dlg.InternetHeadId = QStringLiteral("VEF-MANY");
+        dlg.resize(916, 604);
+        dlg.SearchForItem(QStringLiteral("M"));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        DataGrid *g = dlg.cxGrid1;
+        QCOMPARE(g->rowCount(), 2000);
+        QAbstractItemModel *shown = g->view()->model();
+        const int box = g->columnIndex(QStringLiteral("Velja"));
+        auto checked = [&] {
+            int n = 0;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                n += shown->data(shown->index(r, box), Qt::CheckStateRole).toInt() == Qt::Checked;
+            return n;
+        };
+        QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(shown, &QAbstractItemModel::dataChanged);
+        QHeaderView *header = g->view()->horizontalHeader();
+        const QPoint caption(header->sectionViewportPosition(box) + header->sectionSize(box) / 2, header->height() / 2);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(checked(), 2000);
+        QCOMPARE(dlg.markedRows().size(), 2000);
+        if (how != QLatin1String("all")) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+            QCOMPARE(checked(), 0);
+            QCOMPARE(dlg.markedRows().size(), 0);
+        }
+        if (how == QLatin1String("one")) {
+            changes.clear();
+            clickRow(g, rowOf(g, QStringLiteral("M01234")));
+            QCOMPARE(checked(), 1);
+            QCOMPARE(changes.size(), 1);
+            const QModelIndex first = changes.at(0).at(0).toModelIndex(), last = changes.at(0).at(1).toModelIndex();
+            QCOMPARE(first.row(), last.row());
+            QCOMPARE(shown->index(first.row(), g->columnIndex(QStringLiteral("id"))).data().toString(), QStringLiteral("M01234"));
+        }
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(!changes.isEmpty());
+        QTest::mouseClick(dlg.cxButton2, Qt::LeftButton);
+        const QStringList rows = attached(QStringLiteral("VEF-MANY"));
+        QCOMPARE(rows.size(), attachedCount);
+        if (how == QLatin1String("all")) {
+            QCOMPARE(rows.first(), QStringLiteral("M00001|0|0|"));
+            QCOMPARE(rows.last(), QStringLiteral("M02000|0|0|"));
+        }
+        if (how == QLatin1String("one"))
+            QCOMPARE(rows, QStringList{"M01234|0|0|"});
     }
 
     // Enter in the search box searches; it does not press "Velja".

@@ -12,6 +12,8 @@
 #include "catalog/U_StockValueReport.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/Db.h"
+#include "platform/RowStore.h"
 #include "platform/TabHost.h"
 
 #include <QCheckBox>
@@ -230,6 +232,72 @@ private slots:
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.asString(0), expected);
+        TestDb::runSqlFile(shell->database, TestDb::sourceDir() + QStringLiteral("/db/company.sql"));
+    }
+
+    // The tills' procedure runs with derived_merge off (its derived table is
+    // made once instead of its subqueries running again per reference); the
+    // session's own settings are back after the call, also after a call that
+    // fails. The rows are streamed.
+    void derivedMergeIsOffForTheCallAlone_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("call succeeds") << false;
+        QTest::newRow("call fails") << true;
+    }
+    void derivedMergeIsOffForTheCallAlone()
+    {
+        QFETCH(bool, fails);
+        TestDb::runSql(shell->database, QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS worth_switches (n INT AUTO_INCREMENT PRIMARY KEY, a TEXT);\n"
+            "DELIMITER $$\n"
+            "CREATE OR REPLACE PROCEDURE GetInventoryWorth(IN salesPriceCode VARCHAR(30), IN VendorID VARCHAR(255),"
+            " IN itemQty INT, IN destDate DATE, IN includeVAT INT)\n"
+            "BEGIN\n"
+            "  INSERT INTO worth_switches (a) VALUES (@@SESSION.optimizer_switch);\n"
+            "  IF %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Birgðir ekki tiltækar'; END IF;\n"
+            "  SELECT '1' AS vorunr, 'x' AS itemName, 0 AS Vaskur, 2 AS unitPrice, 3 AS qty, 6 AS total;\n"
+            "END$$\n"
+            "DELIMITER ;\n").arg(fails ? 1 : 0));
+        DbConnection &db = *Form2->LocalDBConnection;
+        // The sessions' own settings, other than the server's.
+        auto onStreamingSession = [&db](const QString &sql) {
+            SqlQuery q(db, sql);
+            RowStore rows;
+            q.fetchAll(rows);
+            return rows.rowCount() ? rows.text(0, 0) : QString();
+        };
+        onStreamingSession(QStringLiteral("set session optimizer_switch = 'index_merge=off'"));
+        const QString before = onStreamingSession(QStringLiteral("select @@SESSION.optimizer_switch"));
+        QVERIFY2(before.contains(QStringLiteral("index_merge=off,")) && before.contains(QStringLiteral("derived_merge=on")),
+                 qPrintable(before));
+
+        auto *s = open();
+        QVERIFY(s);
+        const int streamed = db.streamedFetches();
+        QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+        const int streamedByTheCall = db.streamedFetches() - streamed;
+        auto spy = TestDb::connect(shell->database, QStringLiteral("spy"));
+        SqlQuery seen(*spy, QStringLiteral("select a from worth_switches order by n desc limit 1"));
+        seen.exec();
+        QVERIFY(seen.next());
+        QVERIFY2(seen.asString(0).contains(QStringLiteral("derived_merge=off")), qPrintable(seen.asString(0)));
+        QVERIFY2(seen.asString(0).contains(QStringLiteral("index_merge=off,")), qPrintable(seen.asString(0)));
+        QCOMPARE(onStreamingSession(QStringLiteral("select @@SESSION.optimizer_switch")), before);
+        SqlQuery own(db, QStringLiteral("select @@SESSION.optimizer_switch"));
+        own.exec();
+        QVERIFY(own.next());
+        QVERIFY2(own.asString(0).contains(QStringLiteral("derived_merge=on")), qPrintable(own.asString(0)));
+        if (fails) {
+            QCOMPARE(dialogs.texts().size(), 1);
+            QVERIFY2(dialogs.texts().first().contains(QStringLiteral("Birgðir ekki tiltækar")), qPrintable(dialogs.texts().first()));
+            QCOMPARE(s->StockValueReportGrid->rowCount(), 0);
+        } else {
+            QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('\n')));
+            QCOMPARE(streamedByTheCall, 1);
+            QCOMPARE(shown(*s), QStringList{"1|x|0|2,00|3|6,00"});
+        }
+        onStreamingSession(QStringLiteral("set session optimizer_switch = default"));
         TestDb::runSqlFile(shell->database, TestDb::sourceDir() + QStringLiteral("/db/company.sql"));
     }
 

@@ -431,7 +431,59 @@ private slots:
         skus.sort();
         QCOMPARE(shown, skus);
         if (skus.contains("1002"))
-            QCOMPARE(screen->rows().asString(column(*screen->cxGrid1, "sku").indexOf("1002"), "id"), QStringLiteral("520"));
+            QCOMPARE(screen->rows().value(column(*screen->cxGrid1, "sku").indexOf("1002"), "id").toString(), QStringLiteral("520"));
+    }
+
+    // The search boxes' text reaches the server bound and unchanged, in both
+    // lists ("%" and "_" are the "like" wildcards), and the rows are streamed.
+    void searchTextReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("number with a quote") << "Þ'" << "" << QStringList{"Þ'1", "Þ'2"};
+        QTest::newRow("emoji in the name") << "" << "☕" << QStringList{"Þ'1"};
+        QTest::newRow("quote and backslash in the name") << "" << "o'dýrt \\" << QStringList{"Þ'2"};
+        QTest::newRow("double quotes, any case") << "Þ" << "\"GRÆNT\"" << QStringList{"Þ'2"};
+        QTest::newRow("percent") << "" << "100%arabica" << QStringList{"Þ'1"};
+        QTest::newRow("underscore") << "" << "50_50" << QStringList{"Þ'2"};
+        QTest::newRow("statement text") << "' or '1'='1" << "" << QStringList{};
+    }
+    void searchTextReachesTheServer()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QStringList, ids);
+        TestDb::runSql(shell->database, QStringLiteral(
+            "INSERT INTO items (id, name, qty) VALUES ('Þ''1','Kaffi ☕ 100% arabica',1),('Þ''2','Te \"grænt\" o''dýrt \\\\ 50-50',2);"
+            "INSERT INTO internetheaditem (itemid, itemname, webstoreid) VALUES"
+            " ('Þ''1','Kaffi ☕ 100% arabica','901'),('Þ''2','Te \"grænt\" o''dýrt \\\\ 50-50','902');"));
+        const TestDb::RunSqlAtExit cleanup{
+            shell->database,
+            QStringLiteral("DELETE FROM items WHERE id LIKE 'Þ''%'; DELETE FROM internetheaditem WHERE itemid LIKE 'Þ''%';")};
+        DbConnection &company = *Form2->LocalDBConnection;
+
+        auto *items = open<TItemsList>(&TForm2::GetItemList);
+        QVERIFY(items);
+        items->edItemID->setText(number);
+        items->edItemName->setText(name);
+        int streamed = company.streamedFetches();
+        QTest::mouseClick(items->cxButton5, Qt::LeftButton);
+        QCOMPARE(company.streamedFetches(), streamed + 1);
+        QCOMPARE(column(*items->cxGrid1, "id"), ids);
+
+        auto *web = open<TF_WebStoreItem>(&TForm2::GetWebStoreItem);
+        QVERIFY(web);
+        web->edItemID->setText(number);
+        web->edItemName->setText(name);
+        streamed = company.streamedFetches();
+        QTest::mouseClick(web->cxButton5, Qt::LeftButton);
+        QCOMPARE(company.streamedFetches(), streamed + 1);
+        QStringList skus = column(*web->cxGrid1, "sku");
+        skus.sort();
+        QCOMPARE(skus, ids);
+        for (int r = 0; r < web->cxGrid1->rowCount(); ++r)
+            QCOMPARE(column(*web->cxGrid1, "id")[r], column(*web->cxGrid1, "sku")[r] == "Þ'1" ? "901" : "902");
     }
 
     void cardOpenedForTheFocusedItem()

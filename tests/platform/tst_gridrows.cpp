@@ -54,8 +54,10 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         RowStore viaQt;
         SqlQuery b(*m_conn, QStringLiteral("select * from t where id < :upto and name <> :none or name is null order by id"));
         b.bind(QStringLiteral("upto"), 10);
-        b.bind(QStringLiteral("none"), QStringLiteral("x")); // text: read through Qt
+        b.bind(QStringLiteral("none"), QStringLiteral("x"));
+        b.exec(); // run already: read through Qt
         b.fetchAll(viaQt);
+        QVERIFY(!b.lastFetchStreamed());
         QCOMPARE(streamed.rowCount(), 4);
         QCOMPARE(viaQt.rowCount(), 4);
         QCOMPARE(streamed.columnNames(), viaQt.columnNames());
@@ -112,7 +114,7 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
 
     // Dates and numbers are written into the statement by our own code and
     // streamed; the rows are those the driver's bound statement gives, at the
-    // bounds to the millisecond. Text stays bound (read through Qt).
+    // bounds to the millisecond. Text stays bound, streamed as well.
     void parametersOfEveryKind_data()
     {
         QTest::addColumn<QVariant>("from");
@@ -131,7 +133,7 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
         QTest::newRow("invalid date is NULL") << QVariant(QDateTime()) << QVariant(QDate(2030, 1, 1)) << true
                                               << QList<int>{};
         QTest::newRow("text stays bound") << QVariant(QStringLiteral("1999-12-31' or '1'='1"))
-                                          << QVariant(QStringLiteral("2030-01-01")) << false << QList<int>{1, 4}; // the server reads the date it starts with
+                                          << QVariant(QStringLiteral("2030-01-01")) << true << QList<int>{1, 4}; // the server reads the date it starts with
     }
     void parametersOfEveryKind()
     {
@@ -326,8 +328,8 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
     void errorsAreReported_data()
     {
         QTest::addColumn<bool>("textBind");
-        QTest::newRow("streamed") << false;
-        QTest::newRow("through Qt") << true;
+        QTest::newRow("number written in") << false;
+        QTest::newRow("text bound, prepared") << true;
     }
     void errorsAreReported()
     {
@@ -342,6 +344,261 @@ INSERT INTO t (id, name, price) SELECT 100 + seq, CONCAT('Vara ', seq), seq * 1.
             QVERIFY2(e.message().contains(QStringLiteral("no_such_table")), qPrintable(e.message()));
             QCOMPARE(e.code(), 1146);
         }
+    }
+
+    // Text parameters go to the server as bound values (of session
+    // variables the streaming session executes its prepared statement with):
+    // whatever they hold arrives as it is (the server gives the very bytes
+    // back and compares with them), and the rows are those Qt's driver gives
+    // for the same bound statement.
+    void textParametersReachTheServerUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << QStringLiteral("it's \"quoted\" `x`");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\vörur\\n\\\\ og \\'");
+        QTest::newRow("Icelandic letters") << QStringLiteral("Þórður Ásgeirsson æðarfugl ÖÐÝ");
+        QTest::newRow("emoji") << QStringLiteral("Kaffi ☕ 😀 👩‍👩‍👧");
+        QTest::newRow("wildcards as text") << QStringLiteral("100%_afsláttur");
+        QTest::newRow("statement text") << QStringLiteral("x' or '1'='1'; drop table t; -- :n ?");
+        QTest::newRow("empty") << QString();
+    }
+    void textParametersReachTheServerUnchanged()
+    {
+        QFETCH(QString, text);
+        TestDb::runSql(m_db, QStringLiteral("CREATE TABLE IF NOT EXISTS named (id INT PRIMARY KEY, name VARCHAR(100))"
+                                            " CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;"
+                                            "DELETE FROM named;"
+                                            "INSERT INTO named VALUES (1, 'annað'), (2, 'Þórður'), (3, '100 kr.');"));
+        {
+            SqlQuery put(*m_conn, QStringLiteral("insert into named values (9, :text)"));
+            put.bind(QStringLiteral("text"), text).exec();
+        }
+        SqlQuery echo(*m_conn, QStringLiteral("select hex(:text) as sent, :text = name as same, char_length(:text) as n"
+                                              " from named where id = :id"));
+        echo.bind(QStringLiteral("text"), text).bind(QStringLiteral("id"), 9);
+        RowStore echoed;
+        echo.fetchAll(echoed);
+        QVERIFY(echo.lastFetchStreamed());
+        QCOMPARE(echoed.rowCount(), 1);
+        QCOMPARE(echoed.text(0, 0), QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+        QCOMPARE(echoed.integer(0, 1), 1);
+        QCOMPARE(echoed.integer(0, 2), text.toUcs4().size());
+
+        const QString sql = QStringLiteral("select id, name from named where name = :text or id < :upto order by id");
+        auto bound = [&](SqlQuery &q) {
+            q.bind(QStringLiteral("text"), text).bind(QStringLiteral("upto"), 2);
+        };
+        SqlQuery q(*m_conn, sql);
+        bound(q);
+        RowStore rows;
+        q.fetchAll(rows);
+        QVERIFY(q.lastFetchStreamed());
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.integer(0, 0), 1);
+        QCOMPARE(rows.integer(1, 0), 9);
+        QCOMPARE(rows.text(1, 1), text);
+
+        // Qt's driver, given the same bound statement, reads the same rows.
+        SqlQuery viaQt(*m_conn, sql);
+        bound(viaQt);
+        viaQt.exec();
+        RowStore expected;
+        viaQt.fetchAll(expected);
+        QVERIFY(!viaQt.lastFetchStreamed());
+        QCOMPARE(rows.columnNames(), expected.columnNames());
+        QCOMPARE(rows.rowCount(), expected.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 0; c < rows.columnCount(); ++c)
+                QCOMPARE(rows.value(r, c), expected.value(r, c));
+    }
+
+    // "%" and "_" in a bound pattern are the server's "like" wildcards, and a
+    // pattern holding them matches as it does through Qt.
+    void boundPatternsMatchAsLike_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("beginning") << QStringLiteral("Vara 10%") << QList<int>{110, 200, 201, 202};
+        QTest::newRow("one character") << QStringLiteral("Vara 1_")
+                                       << QList<int>{110, 111, 112, 113, 114, 115, 116, 117, 118, 119};
+        QTest::newRow("inside, any case") << QStringLiteral("%ÁSGEIR%") << QList<int>{1};
+        QTest::newRow("no wildcard: the whole text") << QStringLiteral("Vara 10") << QList<int>{110};
+        QTest::newRow("backslash escapes") << QStringLiteral("%\\\\ t_xt") << QList<int>{4};
+        QTest::newRow("escaped wildcard") << QStringLiteral("Vara 1\\_") << QList<int>{};
+        QTest::newRow("no match") << QStringLiteral("Vörur%") << QList<int>{};
+    }
+    void boundPatternsMatchAsLike()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QList<int>, ids);
+        const QString sql = QStringLiteral("select id from t where name like :p and id < :upto order by id");
+        SqlQuery q(*m_conn, sql);
+        q.bind(QStringLiteral("p"), pattern).bind(QStringLiteral("upto"), 203);
+        RowStore rows;
+        q.fetchAll(rows);
+        QVERIFY(q.lastFetchStreamed());
+        QList<int> got;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            got << int(rows.integer(r, 0));
+        QCOMPARE(got, ids);
+        SqlQuery b(*m_conn, sql);
+        b.bind(QStringLiteral("p"), pattern).bind(QStringLiteral("upto"), 203).exec();
+        QList<int> bound;
+        while (b.next())
+            bound << b.asInteger(0);
+        QCOMPARE(got, bound);
+    }
+
+    // A statement with text parameters gives each kind of column in the same
+    // stored form as one without: numbers, decimals, dates with fractions,
+    // times, the zero date, bytes, NULL and long texts, read in blocks.
+    void preparedRowsEqualTheTextProtocolRows()
+    {
+        TestDb::runSql(m_db, QStringLiteral(R"(
+CREATE TABLE kinds (
+  id INT NOT NULL PRIMARY KEY, big BIGINT UNSIGNED NULL, small SMALLINT NULL, f FLOAT NULL, d DOUBLE NULL,
+  dec2 DECIMAL(12,2) NULL, day DATE NULL, at DATETIME(3) NULL, t TIME NULL, y YEAR NULL, bits BIT(12) NULL,
+  memo MEDIUMTEXT NULL, raw BLOB NULL, tag VARCHAR(10) NULL
+) CHARACTER SET utf8mb4 COLLATE utf8mb4_icelandic_ci;
+INSERT INTO kinds VALUES
+ (1, 18446744073709551615, -32768, 1.1, 0.1, -12345678.05, '2024-02-29', '2024-03-05 14:30:15.250', '-12:30:05', 2024,
+  b'101010101010', REPEAT('Þó', 40000), x'00FF00', 'a'),
+ (2, 0, 0, -0.5, 1e300, 0, '0000-00-00', '0000-00-00 00:00:00', '00:00:00', 1999, b'0', '', '', ''),
+ (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (4, 1, 1, 1234567, 100000, 0.01, NULL, '2024-03-05 14:30:15.000', '838:59:59', NULL, NULL, NULL, NULL, NULL),
+ (5, 2, 2, 0.1, 1e15, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (6, 3, 3, 3.4e38, 1e16, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (7, 4, 4, 1e-7, 1e-5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (8, 5, 5, 123.456, 123456789012.5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (9, 6, 6, -2.5e-3, 0.30000000000000004, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO kinds (id, f, d) VALUES (10, 1e0 / 3, 1e0 / 3);
+INSERT INTO kinds (id, memo, tag) SELECT 10 + seq, REPEAT(CHAR(64 + seq MOD 26), seq * 7), 'b' FROM seq_1_to_1500;
+)"));
+        RowStore asText, prepared;
+        SqlQuery a(*m_conn, QStringLiteral("select * from kinds where id < :upto order by id"));
+        a.bind(QStringLiteral("upto"), 100000);
+        a.fetchAll(asText);
+        QVERIFY(a.lastFetchStreamed());
+        SqlQuery b(*m_conn, QStringLiteral("select * from kinds where id < :upto and (tag <> :none or tag is null) order by id"));
+        b.bind(QStringLiteral("upto"), 100000).bind(QStringLiteral("none"), QStringLiteral("ekkert"));
+        QList<int> blocks;
+        b.fetchAll(prepared, 500, [&](int soFar) { blocks << soFar; });
+        QVERIFY(b.lastFetchStreamed());
+        QCOMPARE(blocks, (QList<int>{0, 500, 1000, 1500}));
+        QCOMPARE(prepared.rowCount(), 1510);
+        QCOMPARE(prepared.columnNames(), asText.columnNames());
+        for (int c = 0; c < asText.columnCount(); ++c) {
+            QCOMPARE(int(prepared.column(c).type), int(asText.column(c).type));
+            for (int r = 0; r < asText.rowCount(); ++r) {
+                QCOMPARE(prepared.isNull(r, c), asText.isNull(r, c));
+                QVERIFY2(prepared.raw(r, c) == asText.raw(r, c),
+                         qPrintable(QStringLiteral("row %1, %2: %3 against %4")
+                                        .arg(r)
+                                        .arg(asText.column(c).name, prepared.raw(r, c).toByteArray().left(40),
+                                             asText.raw(r, c).toByteArray().left(40))));
+            }
+        }
+        QCOMPARE(prepared.text(0, prepared.columnIndex(QStringLiteral("memo"))).size(), 80000);
+        QCOMPARE(prepared.text(0, prepared.columnIndex(QStringLiteral("big"))), QStringLiteral("18446744073709551615"));
+        QCOMPARE(prepared.text(3, prepared.columnIndex(QStringLiteral("d"))), QStringLiteral("100000"));
+        QCOMPARE(prepared.number(0, prepared.columnIndex(QStringLiteral("f"))), 1.1);
+        QCOMPARE(prepared.dateTime(0, prepared.columnIndex(QStringLiteral("at"))), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15, 250)));
+        QVERIFY(prepared.value(1, QStringLiteral("day")).isNull()); // the zero date
+        // The session serves the next read.
+        SqlQuery next(*m_conn, QStringLiteral("select count(*) from kinds where tag = :tag"));
+        next.bind(QStringLiteral("tag"), QStringLiteral("b"));
+        RowStore count;
+        next.fetchAll(count);
+        QCOMPARE(count.integer(0, 0), 1500);
+    }
+
+    // A session variable set for one statement is in force while it runs
+    // and has its earlier value again after it, on the session that ran it
+    // (the streaming one, or the connection's own through Qt), also when the
+    // statement fails.
+    void sessionVariablesHoldForTheStatementAlone_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("streamed") << true << false;
+        QTest::newRow("streamed, failing") << true << true;
+        QTest::newRow("through Qt") << false << false;
+        QTest::newRow("through Qt, failing") << false << true;
+    }
+    void sessionVariablesHoldForTheStatementAlone()
+    {
+        QFETCH(bool, streamed);
+        QFETCH(bool, fails);
+        TestDb::runSql(m_db, QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS seen (n INT AUTO_INCREMENT PRIMARY KEY, switches TEXT, waits INT);\n"
+            "DELIMITER $$\n"
+            "CREATE OR REPLACE PROCEDURE spy(IN fail INT, IN who VARCHAR(20))\n"
+            "BEGIN\n"
+            "  INSERT INTO seen (switches, waits) VALUES (@@SESSION.optimizer_switch, @@SESSION.lock_wait_timeout);\n"
+            "  IF fail <> 0 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Bilun'; END IF;\n"
+            "  SELECT who AS who, 1 AS one;\n"
+            "END$$\n"
+            "DELIMITER ;\n"));
+        // The session's own values: not the server's defaults.
+        int onOtherSession = 0;
+        auto onSession = [&](const QString &sql) {
+            SqlQuery q(*m_conn, sql);
+            RowStore rows;
+            if (!streamed)
+                q.exec(); // read through Qt on the connection's own session
+            q.fetchAll(rows);
+            onOtherSession += q.lastFetchStreamed() != streamed;
+            return rows;
+        };
+        onSession(QStringLiteral("set session optimizer_switch = 'index_merge=off', session lock_wait_timeout = 77"));
+        auto current = [&] {
+            const RowStore r = onSession(QStringLiteral("select @@SESSION.optimizer_switch, @@SESSION.lock_wait_timeout"));
+            return r.text(0, 0) + QLatin1Char('|') + r.text(0, 1);
+        };
+        const QString before = current();
+        QVERIFY2(before.contains(QStringLiteral("index_merge=off")) && before.contains(QStringLiteral("derived_merge=on"))
+                     && before.endsWith(QStringLiteral("|77")),
+                 qPrintable(before));
+
+        SqlQuery call = SqlQuery::procedure(*m_conn, QStringLiteral("spy"),
+                                            {{QStringLiteral("fail"), fails ? 1 : 0}, {QStringLiteral("who"), QStringLiteral("Ég")}});
+        call.setSessionVariable(QStringLiteral("optimizer_switch"), QStringLiteral("derived_merge=off"));
+        call.setSessionVariable(QStringLiteral("lock_wait_timeout"), 5);
+        RowStore rows;
+        try {
+            if (streamed)
+                call.fetchAll(rows);
+            else
+                call.exec();
+            QVERIFY(!fails);
+        } catch (const DbError &e) {
+            QVERIFY2(fails, qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Bilun"));
+        }
+        if (!fails && streamed) {
+            QVERIFY(call.lastFetchStreamed());
+            QCOMPARE(rows.text(0, 0), QStringLiteral("Ég"));
+        }
+        if (!fails && !streamed) {
+            QVERIFY(call.next());
+            QCOMPARE(call.asString(0), QStringLiteral("Ég"));
+        }
+        SqlQuery seen(*m_conn, QStringLiteral("select switches, waits from seen order by n desc limit 1"));
+        seen.exec();
+        QVERIFY(seen.next());
+        QVERIFY2(seen.asString(0).contains(QStringLiteral("derived_merge=off")), qPrintable(seen.asString(0)));
+        QVERIFY2(seen.asString(0).contains(QStringLiteral("index_merge=off")), qPrintable(seen.asString(0)));
+        QCOMPARE(seen.asInteger(1), 5);
+        QCOMPARE(current(), before);
+        onSession(QStringLiteral("set session optimizer_switch = default, session lock_wait_timeout = default"));
+        QCOMPARE(onOtherSession, 0);
+    }
+
+    void sessionVariableNamesAreChecked()
+    {
+        SqlQuery q(*m_conn, QStringLiteral("select 1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.setSessionVariable(QStringLiteral("optimizer_switch = 'x'; drop table t; --"), QString()));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.setSessionVariable(QString(), 1));
     }
 
     void storeKeepsDataSetValues()

@@ -31,20 +31,27 @@ QHash<QString, QString> &env()
 
 int g_counter = 0;
 
-void runClient(const QString &database, const QByteArray &input)
+std::unique_ptr<QProcess> startClient(const QString &database, const QByteArray &input)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QStringList args{QStringLiteral("--defaults-file=") + env().value("DB_CNF")};
     if (!database.isEmpty())
         args << database;
-    p.start(QStringLiteral("mariadb"), args);
-    if (!p.waitForStarted(10000))
+    p->start(QStringLiteral("mariadb"), args);
+    if (!p->waitForStarted(10000))
         throw std::runtime_error("cannot start the mariadb client");
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(600000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(("mariadb client failed: " + p.readAllStandardError()).toStdString());
+    p->write(input);
+    p->waitForBytesWritten(10000);
+    p->closeWriteChannel();
+    return p;
+}
+
+void runClient(const QString &database, const QByteArray &input)
+{
+    const auto p = startClient(database, input);
+    p->waitForFinished(600000);
+    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+        throw std::runtime_error(("mariadb client failed: " + p->readAllStandardError()).toStdString());
 }
 
 } // namespace
@@ -117,6 +124,88 @@ DbConnection::Params params(const QString &database)
     p.password = password();
     p.database = database;
     return p;
+}
+
+std::unique_ptr<QProcess> startSql(const QString &database, const QString &sql)
+{
+    return startClient(database, sql.toUtf8());
+}
+
+void killSessions(const QString &database)
+{
+    QString name = database;
+    name.replace('\'', QStringLiteral("''"));
+    runSql(QString(), QStringLiteral(
+        "DELIMITER //\n"
+        "BEGIN NOT ATOMIC\n"
+        "  FOR s IN (SELECT id FROM information_schema.processlist WHERE db = '%1' AND id <> CONNECTION_ID()) DO\n"
+        "    KILL CONNECTION s.id;\n"
+        "  END FOR;\n"
+        "  waiting: FOR i IN 1 .. 1000 DO\n"
+        "    IF NOT EXISTS (SELECT 1 FROM information_schema.processlist WHERE db = '%1' AND id <> CONNECTION_ID()) THEN\n"
+        "      LEAVE waiting;\n"
+        "    END IF;\n"
+        "    DO SLEEP(0.01);\n"
+        "  END FOR waiting;\n"
+        "END//\n"
+        "DELIMITER ;\n").arg(name));
+}
+
+OwnServer::OwnServer()
+    : m_folder(QStringLiteral("/tmp/zzo-XXXXXX"))
+{
+    if (!m_folder.isValid())
+        throw std::runtime_error("cannot make a folder for the server");
+    script(QStringLiteral("db-start.sh"), {m_folder.path()});
+    // A test that dies without its destructors (a crash, a time-out) must not
+    // leave its server running: a watcher stops it once the process is gone.
+    QProcess::startDetached(QStringLiteral("bash"),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("exec </dev/null >/dev/null 2>&1; "
+                                            "while kill -0 \"$1\"; do sleep 1; done; exec \"$2\" \"$3\""),
+                             QStringLiteral("watch"), QString::number(QCoreApplication::applicationPid()),
+                             sourceDir() + QStringLiteral("/scripts/db-stop.sh"), m_folder.path()});
+    QFile f(m_folder.filePath(QStringLiteral("env")));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the server wrote no env file");
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("DB_PORT=")))
+            m_port = line.mid(8).toInt();
+    }
+}
+
+OwnServer::~OwnServer()
+{
+    try {
+        script(QStringLiteral("db-stop.sh"), {m_folder.path(), QStringLiteral("--keep")});
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void OwnServer::usedByTestDb()
+{
+    qputenv("ZZ_TEST_DB_ENV", m_folder.filePath(QStringLiteral("env")).toUtf8());
+}
+
+void OwnServer::stop()
+{
+    script(QStringLiteral("db-stop.sh"), {m_folder.path(), QStringLiteral("--keep")});
+}
+
+void OwnServer::start()
+{
+    script(QStringLiteral("db-start.sh"), {m_folder.path(), QString::number(m_port)});
+}
+
+void OwnServer::script(const QString &name, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), QStringList{sourceDir() + QStringLiteral("/scripts/") + name} + arguments);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error((name + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError()))
+                                     .toStdString());
 }
 
 std::unique_ptr<DbConnection> connect(const QString &database, const QString &objectName)

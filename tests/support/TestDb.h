@@ -5,8 +5,10 @@
 
 #include "platform/Db.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace TestDb {
@@ -32,6 +34,45 @@ void dropDatabase(const QString &database);
 /// `system`.`company` (the `system` database is created when missing).
 /// Returns the id; the id is unique to this process.
 QString createCompany(const QString &name, const QString &id = QString());
+
+/// Runs `sql` on `database` when it goes out of scope: the rows a test added
+/// for itself are removed however the test ends.
+struct RunSqlAtExit {
+    QString database;
+    QString sql;
+    ~RunSqlAtExit() { runSql(database, sql); }
+};
+
+/// Starts SQL text (DELIMITER allowed) through the mariadb client on
+/// `database` and returns at once: the client runs while the test blocks in
+/// a statement of its own. Wait for it with waitForFinished().
+std::unique_ptr<QProcess> startSql(const QString &database, const QString &sql);
+
+/// Ends every session whose current database is `database`, from another
+/// connection (as KILL CONNECTION does), and returns once they are gone.
+void killSessions(const QString &database);
+
+/// A MariaDB server of the test's own (scripts/db-start.sh in a short folder
+/// of /tmp), for tests that stop and restart a server: the run's shared
+/// server serves other tests at the same time. usedByTestDb() points TestDb
+/// at it; it must be called before any other TestDb call of the process.
+class OwnServer {
+public:
+    OwnServer();
+    ~OwnServer();
+    OwnServer(const OwnServer &) = delete;
+    OwnServer &operator=(const OwnServer &) = delete;
+    void usedByTestDb();
+    void stop();
+    /// Starts it again on the same port with the same data and account.
+    void start();
+    int port() const { return m_port; }
+
+private:
+    void script(const QString &name, const QStringList &arguments);
+    QTemporaryDir m_folder;
+    int m_port = 0;
+};
 
 /// A connection object to `database` on the private server, opened.
 std::unique_ptr<DbConnection> connect(const QString &database, const QString &objectName = QStringLiteral("test"));
