@@ -72,8 +72,9 @@ QByteArray checkInsSql(const QDate &from)
         .toUtf8();
 }
 
-// The same statement bound as the screen did before, the times as text: the
-// driver reads it, a value per cell.
+// The same statement bound as the screen did before, the times as text, and
+// read as it was then: run first, so the driver reads it, a value per cell.
+// (Text parameters alone would stream now.)
 void readWithTimesAsText(const QDate &from)
 {
     SqlQuery q(*Form2->portalDBConnection,
@@ -87,6 +88,7 @@ void readWithTimesAsText(const QDate &from)
         .bind(QStringLiteral("dateto"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)))
         .bind(QStringLiteral("timefrom"), QStringLiteral("00:00:00"))
         .bind(QStringLiteral("timeto"), QStringLiteral("23:59:59"));
+    q.exec();
     RowStore rows;
     q.fetchAll(rows);
 }

@@ -145,6 +145,7 @@ private:
     int m_transactions = 0;           // DbTransaction scopes open
     bool m_transactionCut = false;    // a drop ended their transaction
     int m_streamedFetches = 0;
+    bool m_streaming = false; // a result is being read on the streaming session
 };
 
 class SqlQuery {

@@ -349,6 +349,11 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
 {
     if (!m_connection->database().driverName().startsWith(QLatin1String("QM")))
         return false;
+    // The streaming session reads one result at a time. A list asked for while
+    // another is still streaming (its screen lets the user act between
+    // blocks) is read through Qt on the connection's own session.
+    if (m_connection->m_streaming)
+        return false;
     QString sql;
     QVector<BoundText> placeholders;
     if (!m_procedure.isEmpty())
@@ -444,6 +449,15 @@ bool SqlQuery::fetchStreamed(RowStore &into, int blockSize, const std::function<
         throw lost ? DbSession::lostError(false, error) : DbError(message, error);
     }
 
+    struct StreamingMark {
+        QPointer<DbConnection> connection;
+        explicit StreamingMark(DbConnection *c) : connection(c) { c->m_streaming = true; }
+        ~StreamingMark()
+        {
+            if (connection)
+                connection->m_streaming = false;
+        }
+    } streaming(m_connection);
     RowStore store;
     bool knownTypes = true;
     const Progress progress{blockSize, beforeBlock, expectedRows};

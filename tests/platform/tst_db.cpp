@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "TestMain.h"
 #include "platform/Db.h"
+#include "platform/RowStore.h"
 
 class TestDbHelper : public QObject {
     Q_OBJECT
@@ -74,6 +75,40 @@ private slots:
         again.exec();
         again.next();
         QCOMPARE(again.asInteger(0), before);
+    }
+
+    // A list asked for while another still streams (a screen lets the user
+    // act between blocks) is read whole, and the first goes on unharmed.
+    void listsReadWhileAnotherStreams()
+    {
+        TestDb::runSql(db, "CREATE TABLE many (id INT PRIMARY KEY, name VARCHAR(20));"
+                           "INSERT INTO many SELECT seq, CONCAT('nafn ', seq) FROM seq_1_to_5000;");
+        RowStore outer;
+        QVector<int> innerRows;
+        SqlQuery first(*c, "select id, name from many where name like :p order by id");
+        first.bind("p", QStringLiteral("nafn%"));
+        first.fetchAll(outer, 1000, [&](int rowsSoFar) {
+            if (rowsSoFar != 2000)
+                return;
+            for (const char *pattern : {"nafn 1%", "nafn 2%"}) {
+                RowStore inner;
+                SqlQuery second(*c, "select id from many where name like :p");
+                second.bind("p", QString::fromLatin1(pattern));
+                second.fetchAll(inner);
+                innerRows << inner.rowCount();
+            }
+        });
+        QVERIFY(first.lastFetchStreamed());
+        QCOMPARE(outer.rowCount(), 5000);
+        QCOMPARE(outer.value(4999, 1).toString(), QStringLiteral("nafn 5000"));
+        QCOMPARE(innerRows, (QVector<int>{1111, 1111}));
+        // The streaming session is free again.
+        RowStore after;
+        SqlQuery third(*c, "select id from many where id > :n");
+        third.bind("n", 4990).fetchAll(after);
+        QVERIFY(third.lastFetchStreamed());
+        QCOMPARE(after.rowCount(), 10);
+        TestDb::runSql(db, "DROP TABLE many;");
     }
 
     void failuresThrowWithServerMessage()

@@ -15,7 +15,17 @@ namespace {
 const QString kLostWrite = QStringLiteral("óvíst er hvort breytingin vistaðist");
 const QString kLostRead = QStringLiteral("á meðan gögnin voru sótt");
 
-enum class Action { PreparedSelect, TextSelect, InsertAndId, Procedure, StreamedProcedure, Script, Transaction };
+enum class Action {
+    PreparedSelect,
+    TextSelect,
+    InsertAndId,
+    Procedure,
+    StreamedProcedure,
+    StreamedWithText,
+    SessionVariable,
+    Script,
+    Transaction
+};
 
 bool lostCode(int code)
 {
@@ -109,6 +119,8 @@ private slots:
         QTest::newRow("insert and its id") << Action::InsertAndId;
         QTest::newRow("procedure") << Action::Procedure;
         QTest::newRow("streamed procedure") << Action::StreamedProcedure;
+        QTest::newRow("streamed list with a text parameter") << Action::StreamedWithText;
+        QTest::newRow("statement with a session variable") << Action::SessionVariable;
         QTest::newRow("script") << Action::Script;
         QTest::newRow("transaction") << Action::Transaction;
     }
@@ -160,6 +172,27 @@ private slots:
             QCOMPARE(rowsRead.rowCount(), 1);
             QCOMPARE(rowsRead.value(0, 0).toString(), QStringLiteral("Örn"));
             return;
+        }
+        case Action::StreamedWithText: {
+            SqlQuery q(*c, QStringLiteral("select id, name from t where name like :name"));
+            q.bind(QStringLiteral("name"), QStringLiteral("sec%"));
+            RowStore rowsRead;
+            q.fetchAll(rowsRead);
+            QVERIFY(q.lastFetchStreamed());
+            QCOMPARE(rowsRead.rowCount(), 1);
+            QCOMPARE(rowsRead.value(0, 1).toString(), QStringLiteral("second"));
+            return;
+        }
+        case Action::SessionVariable: {
+            SqlQuery q(*c, QStringLiteral("select @@SESSION.optimizer_switch like '%derived_merge=off%'"));
+            q.setSessionVariable(QStringLiteral("optimizer_switch"), QStringLiteral("derived_merge=off")).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.asInteger(0), 1);
+            SqlQuery after(*c, QStringLiteral("select @@SESSION.optimizer_switch like '%derived_merge=on%'"));
+            after.exec();
+            QVERIFY(after.next());
+            QCOMPARE(after.asInteger(0), 1); // put back
+            break;
         }
         case Action::Script:
             QCOMPARE(SqlQuery::executeBatch(*c, QStringLiteral("insert into t (name) values ('s1'); insert into t (name) values ('s2')")), 2);
