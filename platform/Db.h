@@ -224,7 +224,8 @@ public:
     /// statement; text and bytes stay bound (their values bound to session
     /// variables, the statement prepared on that session and executed with
     /// them). A statement run already, or one with parameters of other
-    /// kinds, is read through Qt. `expectedRows` (when known, e.g.
+    /// kinds, or one asked for while another list of the connection is still
+    /// streaming, is read through Qt. `expectedRows` (when known, e.g.
     /// from a count) sizes the store once. Throws DbError.
     void fetchAll(RowStore &into, int blockSize = 0, const std::function<void(int rowsSoFar)> &beforeBlock = {},
                   int expectedRows = -1);
