@@ -328,6 +328,7 @@ SqlQuery::SqlQuery(SqlQuery &&other) noexcept
     , m_querySession(other.m_querySession)
     , m_binds(std::move(other.m_binds))
     , m_procedure(std::move(other.m_procedure))
+    , m_sessionVariables(std::move(other.m_sessionVariables))
     , m_columns(std::move(other.m_columns))
     , m_executed(other.m_executed)
     , m_streamed(other.m_streamed)

@@ -594,6 +594,17 @@ INSERT INTO kinds (id, memo, tag) SELECT 10 + seq, REPEAT(CHAR(64 + seq MOD 26),
         QCOMPARE(onOtherSession, 0);
     }
 
+    // A query handed on (returned from a function, say) keeps its settings.
+    void sessionVariablesMoveWithTheQuery()
+    {
+        SqlQuery q(*m_conn, QStringLiteral("select @@SESSION.lock_wait_timeout"));
+        q.setSessionVariable(QStringLiteral("lock_wait_timeout"), 7);
+        SqlQuery moved(std::move(q));
+        moved.exec();
+        QVERIFY(moved.next());
+        QCOMPARE(moved.asInteger(0), 7);
+    }
+
     void sessionVariableNamesAreChecked()
     {
         SqlQuery q(*m_conn, QStringLiteral("select 1"));
