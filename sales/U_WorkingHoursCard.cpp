@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
 #include "shell/Unit2.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void TF_WorkingHoursCard::GetTimeSheet(int id)
 QString TF_WorkingHoursCard::recordName() const
 {
     return QStringLiteral("%1, %2 (nr. %3)")
-        .arg(m_readName, m_readIn.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+        .arg(m_readName, Format::dateTime(m_readIn))
         .arg(GlobalID);
 }
 
