@@ -3,6 +3,8 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
+#include "platform/Format.h"
+#include "platform/TextLimits.h"
 #include "shell/Unit2.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,7 @@ const char *const kReadSql =
 // What the card shows of each column, for the message when someone else changed it.
 const std::pair<const char *, const char *> kCaptions[] = {{"timi_in", "Frá"}, {"timi_ut", "Til"}, {"ath", "Athugasemd"}};
 
-// `ath` holds at most this many characters.
+// `ath` holds at most this many characters (an emoji is one).
 constexpr int kCommentLength = 255;
 const QDate kNoDate(2000, 1, 1);
 
@@ -86,7 +88,7 @@ void TF_WorkingHoursCard::GetTimeSheet(int id)
 QString TF_WorkingHoursCard::recordName() const
 {
     return QStringLiteral("%1, %2 (nr. %3)")
-        .arg(m_readName, m_readIn.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+        .arg(m_readName, Format::dateTime(m_readIn))
         .arg(GlobalID);
 }
 
@@ -99,7 +101,7 @@ void TF_WorkingHoursCard::cxButton1Click()
         return;
     }
     const QString comment = mComments->toPlainText();
-    if (comment.size() > kCommentLength) {
+    if (TextLimits::characters(comment) > kCommentLength) {
         Dialogs::warning(QStringLiteral("Athugasemd má mest vera %1 stafir.").arg(kCommentLength));
         return;
     }

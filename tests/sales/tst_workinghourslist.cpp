@@ -423,6 +423,43 @@ private slots:
         QCOMPARE(q.asInteger(0), 0);
     }
 
+    // The comment is counted in characters, as its column holds them: an
+    // emoji is one, not its two UTF-16 units.
+    void commentCountedInCharacters_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("stored");
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::newRow("255 emoji") << emoji.repeated(255) << true;
+        QTest::newRow("256 emoji") << emoji.repeated(256) << false;
+        QTest::newRow("255 letters") << QString(255, QChar(0x00F0)) << true;
+        QTest::newRow("256 letters") << QString(256, QChar(0x00F0)) << false;
+    }
+    void commentCountedInCharacters()
+    {
+        QFETCH(QString, comment);
+        QFETCH(bool, stored);
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM timaskraning WHERE id = 41; "
+                                                       "INSERT INTO timaskraning (id, salesperson, timi_in, timi_ut, ath) "
+                                                       "VALUES (41, 'gudrun', '2026-11-12 08:00:00', '2026-11-12 12:00:00', '');"));
+        TF_WorkingHoursCard card;
+        card.GetTimeSheet(41);
+        card.show();
+        card.mComments->setPlainText(comment);
+        QTest::mouseClick(card.cxButton1, Qt::LeftButton);
+        if (stored)
+            QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+        else
+            QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Athugasemd má mest vera 255 stafir.")});
+        QCOMPARE(card.isVisible(), !stored);
+        auto db = TestDb::connect(shell->database, QStringLiteral("check"));
+        SqlQuery q(*db, QStringLiteral("select ath from timaskraning where id = 41"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asString(0), stored ? comment : QString());
+        TestDb::runSql(shell->database, QStringLiteral("DELETE FROM timaskraning WHERE id = 41;"));
+    }
+
     void weekdayWindows()
     {
         TF_WorkingHoursList *w = open();
