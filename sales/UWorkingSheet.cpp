@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include "platform/Format.h"
 #include "platform/RowStore.h"
+#include "platform/TextLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -297,7 +298,7 @@ void TWorkingSheet::append(int id, const QDate &inDate, int x, const QDate &outD
     // Comments are cut to 50 characters (not bytes).
     QByteArray cut;
     if (comment.size() > 50) {
-        cut = QString::fromUtf8(comment).left(50).toUtf8();
+        cut = TextLimits::leftCharacters(QString::fromUtf8(comment), 50).toUtf8();
         comment = cut;
     }
     const QByteArray cells[15] = {QByteArray::number(id),

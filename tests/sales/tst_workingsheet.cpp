@@ -171,6 +171,20 @@ private slots:
         QCOMPARE(sum, sheet.totalDaySeconds() + sheet.totalOverSeconds());
     }
 
+    // The cut falls on whole characters: an emoji at the 50th stays whole.
+    void commentCutByWholeCharacters()
+    {
+        const QString kept = QString(49, QLatin1Char('a')) + QStringLiteral("😀");
+        TestDb::runSql(m_db, QStringLiteral("INSERT INTO timaskraning (id, salesperson, timi_in, timi_ut, ath) VALUES"
+                                            " (17,'dadi','2026-11-20 08:00:00','2026-11-20 09:00:00','%1bbb');")
+                                 .arg(kept));
+        const TestDb::RunSqlAtExit remove{m_db, QStringLiteral("DELETE FROM timaskraning WHERE id = 17;")};
+        const DataSet t = november(QStringLiteral("dadi")).CustMemTable();
+        const int row = rowOf(t, 17);
+        QVERIFY(row >= 0);
+        QCOMPARE(t.asString(row, QStringLiteral("Comments")), kept);
+    }
+
     void oneEmployee()
     {
         const TWorkingSheet sheet = november(QStringLiteral("anna"));
