@@ -1,5 +1,7 @@
 #include "platform/LoadedRow.h"
 
+#include "platform/RowStore.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -58,23 +60,8 @@ QString sameAs(const QString &column, const QString &param, bool text)
 
 bool LoadedRow::isNumberType(int typeId)
 {
-    switch (typeId) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    const RowStore::Type type = RowStore::typeOf(QMetaType::Type(typeId));
+    return type == RowStore::Type::Integer || type == RowStore::Type::Float;
 }
 
 LoadedRow::LoadedRow(const QString &table, const ColumnValues &key)
