@@ -1242,13 +1242,22 @@ QString DataGrid::emptyText() const { return m_view->emptyText; }
 bool DataGrid::isShowingEmptyText() const { return m_proxy->rowCount() == 0 && !m_view->emptyText.isEmpty(); }
 void DataGrid::setGridLines(bool on) { m_view->setShowGrid(on); }
 
+int DataGrid::cellPadding() const
+{
+    return 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
+}
+
+int DataGrid::captionWidth(int column) const
+{
+    // Room for the caption and the sort mark.
+    return QFontMetrics(m_header->font()).horizontalAdvance(m_model->captionOf(column)) + cellPadding() + 16;
+}
+
 int DataGrid::measureColumn(int column) const
 {
     const QFontMetrics fm(m_view->font());
-    const QFontMetrics hfm(m_header->font());
-    const int padding = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
-    // Room for the caption and the sort mark.
-    int width = qMax(hfm.horizontalAdvance(m_model->captionOf(column)) + padding + 16, summaryWidth(column));
+    const int padding = cellPadding();
+    int width = qMax(captionWidth(column), summaryWidth(column));
     if (m_model->column(column).checkBox)
         return qMax(width, 24);
     const auto &rows = m_proxy->visibleRows();
@@ -1342,8 +1351,6 @@ int DataGrid::availableWidth() const
 
 void DataGrid::bestFit()
 {
-    const int hfmPadding = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 4);
-    const QFontMetrics hfm(m_header->font());
     m_fit.clear();
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const GridColumn &c = m_model->column(i);
@@ -1354,7 +1361,7 @@ void DataGrid::bestFit()
         // down to its caption's width, never below its summaries.
         fit.least = fit.need;
         if (m_model->valueType(i) == RowStore::Type::Text && !c.checkBox)
-            fit.least = qMax(summaryWidth(i), qMin(fit.need, hfm.horizontalAdvance(m_model->captionOf(i)) + hfmPadding + 16));
+            fit.least = qMax(summaryWidth(i), qMin(fit.need, captionWidth(i)));
         m_fit << fit;
     }
     m_fitWaitsForWidth = !applyFit();

@@ -317,6 +317,10 @@ private:
     void onFilterEdited(int column, const QString &text);
     void focusFirstRow();
     void pushSort();
+    /// The room beside a cell's text, both sides together.
+    int cellPadding() const;
+    /// The width a column's caption needs, with its sort mark.
+    int captionWidth(int column) const;
     int measureColumn(int column) const;
     /// The width a column needs for its footer lines (0: none).
     int footerWidth(int column) const;

@@ -9,14 +9,6 @@
 #include <QSaveFile>
 #include <cerrno>
 
-namespace {
-
-[[noreturn]] void fail(const QString &path, const QString &reason) { throw FileError::writeError(path, reason); }
-
-QByteArray cellText(const QString &text) { return XlsxWorkbook::cellText(text); }
-
-} // namespace
-
 namespace GridExport {
 
 void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, const QString &path)
@@ -60,7 +52,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
 
     lxw_row_t r = 0;
     for (int i = 0; i < columns.size(); ++i)
-        wb.check(worksheet_write_string(ws, r, lxw_col_t(i), cellText(columns[i].caption).constData(), bold));
+        wb.check(worksheet_write_string(ws, r, lxw_col_t(i), XlsxWorkbook::cellText(columns[i].caption).constData(), bold));
     worksheet_freeze_panes(ws, 1, 0);
     ++r;
 
@@ -73,11 +65,11 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
                 opt.level = uint8_t(qMin(7, g.level));
                 wb.check(worksheet_set_row_opt(ws, r, LXW_DEF_ROW_HEIGHT, nullptr, &opt));
             }
-            wb.check(worksheet_write_string(ws, r, 0, cellText(g.text).constData(), bold));
+            wb.check(worksheet_write_string(ws, r, 0, XlsxWorkbook::cellText(g.text).constData(), bold));
             for (int i = 1; i < columns.size(); ++i) {
                 const QString s = proxy.groupSummaryText(g, columns[i].column);
                 if (!s.isEmpty())
-                    wb.check(worksheet_write_string(ws, r, lxw_col_t(i), cellText(s).constData(), bold));
+                    wb.check(worksheet_write_string(ws, r, lxw_col_t(i), XlsxWorkbook::cellText(s).constData(), bold));
             }
             ++r;
             continue;
@@ -99,7 +91,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
                 continue;
             }
             if (c.textOf) {
-                wb.check(worksheet_write_string(ws, r, x, cellText(model.displayText(row, col)).constData(), nullptr));
+                wb.check(worksheet_write_string(ws, r, x, XlsxWorkbook::cellText(model.displayText(row, col)).constData(), nullptr));
                 continue;
             }
             switch (model.valueType(col)) {
@@ -119,7 +111,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
                 break;
             }
             default:
-                wb.check(worksheet_write_string(ws, r, x, cellText(model.displayText(row, col)).constData(), nullptr));
+                wb.check(worksheet_write_string(ws, r, x, XlsxWorkbook::cellText(model.displayText(row, col)).constData(), nullptr));
                 break;
             }
         }
@@ -139,7 +131,7 @@ void toXlsx(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
                 if (proxy.footerSummaries()[s].column == columns[i].column)
                     texts << proxy.footerText(s);
             if (!texts.isEmpty())
-                wb.check(worksheet_write_string(ws, r, lxw_col_t(i), cellText(texts.join(QLatin1Char(' '))).constData(), bold));
+                wb.check(worksheet_write_string(ws, r, lxw_col_t(i), XlsxWorkbook::cellText(texts.join(QLatin1Char(' '))).constData(), bold));
         }
     }
     wb.commit();
@@ -151,7 +143,7 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
     QSaveFile file(path);
     // Unbuffered: a buffered short write (a full disk) would pass as success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(path, file.errorString());
+        throw FileError::writeError(path, file.errorString());
     auto clean = [](QString s) {
         for (QChar &ch : s)
             if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
@@ -164,7 +156,7 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
         block += "\r\n";
         if (block.size() > (1 << 20)) {
             if (file.write(block) != block.size())
-                fail(path, FileError::cause(file, errno));
+                throw FileError::writeError(path, FileError::cause(file, errno));
             block.clear();
         }
     };
@@ -186,10 +178,10 @@ void toText(const GridProxy &proxy, const QVector<GridExportColumn> &columns, co
         line(cells);
     }
     if (!block.isEmpty() && file.write(block) != block.size())
-        fail(path, FileError::cause(file, errno));
+        throw FileError::writeError(path, FileError::cause(file, errno));
     errno = 0;
     if (!file.commit())
-        fail(path, FileError::cause(file, errno));
+        throw FileError::writeError(path, FileError::cause(file, errno));
 }
 
 } // namespace GridExport

@@ -31,9 +31,9 @@ bool isDateType(RowStore::Type t) { return t == RowStore::Type::Date || t == Row
 
 // The common date forms of a grid cell straight from the stored text
 // ("yyyy-mm-dd[ hh:mm:ss]"), as GridFormat writes them: "dd.mm.yyyy" and
-// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form), into `buf` (19 bytes).
-// False for any other pattern or text, which then goes through GridFormat.
-bool quickDateBytes(QByteArrayView t, RowStore::Type type, const QString &pattern, char *buf, int *length)
+// "dd.mm.yyyy hh:nn:ss" (a date-time's natural form). False for any other
+// pattern or text, which then goes through GridFormat.
+bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
 {
     static const QString dateOnly = QStringLiteral("dd.mm.yyyy");
     static const QString withTime = QStringLiteral("dd.mm.yyyy hh:nn:ss");
@@ -63,24 +63,13 @@ bool quickDateBytes(QByteArrayView t, RowStore::Type type, const QString &patter
     if (time && (num(11, 2) < 0 || num(14, 2) < 0 || num(17, 2) < 0 || t[13] != ':' || t[16] != ':'))
         return false;
     const char *p = t.data();
-    const char parts[] = {p[8], p[9], '.', p[5], p[6], '.', p[0], p[1], p[2], p[3]};
-    std::memcpy(buf, parts, 10);
+    char buf[19] = {p[8], p[9], '.', p[5], p[6], '.', p[0], p[1], p[2], p[3]};
     int n = 10;
     if (time) {
         buf[n++] = ' ';
         std::memcpy(buf + n, p + 11, 8);
         n += 8;
     }
-    *length = n;
-    return true;
-}
-
-bool quickDateText(QByteArrayView t, RowStore::Type type, const QString &pattern, QString *out)
-{
-    char buf[19];
-    int n = 0;
-    if (!quickDateBytes(t, type, pattern, buf, &n))
-        return false;
     *out = QString::fromLatin1(buf, n);
     return true;
 }

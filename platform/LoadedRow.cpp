@@ -1,5 +1,7 @@
 #include "platform/LoadedRow.h"
 
+#include "platform/RowStore.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -58,23 +60,8 @@ QString sameAs(const QString &column, const QString &param, bool text)
 
 bool LoadedRow::isNumberType(int typeId)
 {
-    switch (typeId) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    const RowStore::Type type = RowStore::typeOf(QMetaType::Type(typeId));
+    return type == RowStore::Type::Integer || type == RowStore::Type::Float;
 }
 
 LoadedRow::LoadedRow(const QString &table, const ColumnValues &key)
@@ -95,7 +82,7 @@ QString LoadedRow::checked(const QString &identifier)
 
 void LoadedRow::remember(const QString &column, const QVariant &value)
 {
-    m_loaded.insert(checked(column).toLower(), isText(value) ? boundValue(value) : (isEmptyValue(value) ? QVariant() : value));
+    m_loaded.insert(checked(column).toLower(), boundValue(value));
 }
 
 void LoadedRow::remember(const ColumnValues &values)
@@ -165,7 +152,7 @@ LoadedRow::Result LoadedRow::write(DbConnection &db, const ColumnValues &values)
                           .arg(tests.isEmpty() ? QStringLiteral("1") : tests.join(QStringLiteral(", ")), m_table,
                                keyCondition()));
     for (int i = 0; i < wanted.size(); ++i) {
-        lock.bind(QStringLiteral("o_%1").arg(i), boundValue(m_loaded.value(wanted[i].first.toLower())));
+        lock.bind(QStringLiteral("o_%1").arg(i), m_loaded.value(wanted[i].first.toLower()));
         lock.bind(QStringLiteral("n_%1").arg(i), boundValue(wanted[i].second));
     }
     bindKey(lock);
@@ -231,7 +218,7 @@ LoadedRow::Result LoadedRow::remove(DbConnection &db)
                           .arg(tests.isEmpty() ? QStringLiteral("1") : tests.join(QStringLiteral(", ")), m_table,
                                keyCondition()));
     for (int i = 0; i < columns.size(); ++i)
-        lock.bind(QStringLiteral("o_%1").arg(i), boundValue(m_loaded.value(columns[i])));
+        lock.bind(QStringLiteral("o_%1").arg(i), m_loaded.value(columns[i]));
     bindKey(lock);
     lock.exec();
     if (!lock.next()) {

@@ -73,13 +73,15 @@ public:
     /// A new key (after the row was renumbered).
     void setKey(const ColumnValues &key) { m_key = key; }
 
-    /// Remembers what the card read; a NULL stays NULL.
+    /// Remembers what the card read, in the form it is bound in: a NULL text
+    /// as empty text, an invalid date as NULL, any other NULL as NULL.
     void remember(const QString &column, const QVariant &value);
     void remember(const ColumnValues &values);
     /// Forgets every remembered value (the key stays).
     void forget() { m_loaded.clear(); }
     bool remembers(const QString &column) const { return m_loaded.contains(column.toLower()); }
-    /// The value read; an invalid QVariant for NULL or a column not remembered.
+    /// The value read, as remembered; an invalid QVariant for NULL or a
+    /// column not remembered.
     QVariant loaded(const QString &column) const { return m_loaded.value(column.toLower()); }
 
     /// The columns of `values` whose value differs from the one read.
@@ -116,5 +118,5 @@ private:
 
     QString m_table;
     ColumnValues m_key;
-    QHash<QString, QVariant> m_loaded; // by lower-case column name
+    QHash<QString, QVariant> m_loaded; // by lower-case column name, as bound
 };

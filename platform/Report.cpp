@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Format.h"
+#include "platform/RowStore.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -14,24 +15,11 @@ bool explicitlyHidden(const QWidget *w)
     return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
 }
 
+// A figure printed as a number; a truth value keeps its own text.
 bool isNumberType(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    const RowStore::Type type = RowStore::typeOf(QMetaType::Type(v.typeId()));
+    return v.typeId() != QMetaType::Bool && (type == RowStore::Type::Integer || type == RowStore::Type::Float);
 }
 
 QString groupThousands(QString digits)

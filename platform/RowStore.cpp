@@ -247,10 +247,7 @@ void RowStore::appendRowsOf(const RowStore &other)
     m_rowStart.reserve(m_rowStart.size() + other.m_rowStart.size());
     for (int row = 0; row < other.rowCount(); ++row) {
         const unsigned char *first = other.cell(row, 0);
-        const unsigned char *end = first;
-        for (int i = 0; i < n; ++i)
-            end = *end < NullMark ? end + 1 + *end : skip(end);
-        const size_t bytes = size_t(end - first);
+        const size_t bytes = size_t(other.cell(row, n) - first); // to the end of its last cell
         std::memcpy(room(bytes), first, bytes);
     }
     m_textBytes += other.m_textBytes;

@@ -49,17 +49,12 @@ QString createTemporaryBeside(const QString &path, const QString &target)
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return name;
         if (!QFileInfo::exists(name))
-            XlsxWorkbook::fail(path, file.errorString());
+            throw FileError::writeError(path, file.errorString());
     }
-    XlsxWorkbook::fail(path, systemReason(EEXIST));
+    throw FileError::writeError(path, systemReason(EEXIST));
 }
 
 } // namespace
-
-void XlsxWorkbook::fail(const QString &path, const QString &reason)
-{
-    throw FileError::writeError(path, reason);
-}
 
 QByteArray XlsxWorkbook::cellText(const QString &text)
 {
@@ -84,7 +79,7 @@ XlsxWorkbook::XlsxWorkbook(const QString &path, bool constantMemory, const char 
                                : m_book   ? QStringLiteral("vinnublaðið varð ekki til")
                                           : QStringLiteral("vinnubókin varð ekki til");
         abandon(); // no destructor runs for a constructor that throws
-        fail(path, reason);
+        throw FileError::writeError(path, reason);
     }
 }
 
@@ -104,14 +99,14 @@ void XlsxWorkbook::abandon()
 void XlsxWorkbook::check(lxw_error error) const
 {
     if (error != LXW_NO_ERROR)
-        fail(m_path, reasonOf(error, errno));
+        throw FileError::writeError(m_path, reasonOf(error, errno));
 }
 
 void XlsxWorkbook::checkRows() const
 {
     FILE *rows = m_sheet ? m_sheet->optimize_tmpfile : nullptr;
     if (rows && std::ferror(rows))
-        fail(m_path, errno != 0 ? systemReason(errno) : QStringLiteral("línurnar urðu ekki skrifaðar"));
+        throw FileError::writeError(m_path, errno != 0 ? systemReason(errno) : QStringLiteral("línurnar urðu ekki skrifaðar"));
 }
 
 void XlsxWorkbook::commit()
@@ -127,13 +122,13 @@ void XlsxWorkbook::commit()
     m_book = nullptr;
     m_sheet = nullptr;
     if (error != LXW_NO_ERROR)
-        fail(m_path, reasonOf(error, saved));
+        throw FileError::writeError(m_path, reasonOf(error, saved));
     // A replaced workbook keeps its permissions; a new one has those of any new file.
     if (QFile::exists(m_target))
         QFile::setPermissions(m_temp, QFile::permissions(m_target));
     // rename() replaces the target in one step: it is either the old or the
     // new workbook, never a part of one.
     if (std::rename(m_tempName.constData(), QFile::encodeName(m_target).constData()) != 0)
-        fail(m_path, systemReason(errno));
+        throw FileError::writeError(m_path, systemReason(errno));
     m_temp.clear();
 }

@@ -42,9 +42,6 @@ public:
     /// A cell's text as UTF-8, cut to what Excel keeps.
     static QByteArray cellText(const QString &text);
 
-    /// The error of a file that cannot be written: the file and the reason.
-    [[noreturn]] static void fail(const QString &path, const QString &reason);
-
 private:
     void abandon();
 
