@@ -17,15 +17,28 @@
 #include <memory>
 #include <vector>
 
+/// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
+/// file dialogs are cancelled.
+inline void printDialogsOnStderr()
+{
+    Dialogs::setHandler({[](const Dialogs::Message &m) {
+                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
+                             return int(Dialogs::Ok);
+                         },
+                         [](const Dialogs::FileRequest &) { return QString(); }});
+}
+
 /// Our application object, offscreen unless QT_QPA_PLATFORM says otherwise,
-/// with the standard paths of a test user (the grids' layout store) and the
-/// layout classes registered.
+/// with the standard paths of a test user (the grids' layout store), the
+/// layout classes registered and dialogs printed on stderr (a benchmark may
+/// set a handler of its own after it).
 class BenchApplication : public Application {
 public:
     BenchApplication(int &argc, char **argv)
         : Application(prepared(argc), argv)
     {
         LayoutClasses::registerAll();
+        printDialogsOnStderr();
     }
 
 private:
@@ -101,15 +114,4 @@ inline double clientQuickMs(const QStringList &databases, const QString &sql)
 inline double clientQuickMs(const QString &database, const QString &sql)
 {
     return clientQuickMs(QStringList{database}, sql);
-}
-
-/// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
-/// file dialogs are cancelled.
-inline void printDialogsOnStderr()
-{
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
 }

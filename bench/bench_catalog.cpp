@@ -285,7 +285,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerCatalogForms();
-    printDialogsOnStderr();
     Clock::set(QDateTime(QDate(2026, 4, 1), QTime(12, 0)));
 
     int items = 100000;
