@@ -12,20 +12,32 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+/// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
+/// file dialogs are cancelled.
+inline void printDialogsOnStderr()
+{
+    Dialogs::setHandler({[](const Dialogs::Message &m) {
+                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
+                             return int(Dialogs::Ok);
+                         },
+                         [](const Dialogs::FileRequest &) { return QString(); }});
+}
+
 /// Our application object, offscreen unless QT_QPA_PLATFORM says otherwise,
-/// with the standard paths of a test user (the grids' layout store) and the
-/// layout classes registered.
+/// with the standard paths of a test user (the grids' layout store), the
+/// layout classes registered and dialogs printed on stderr (a benchmark may
+/// set a handler of its own after it).
 class BenchApplication : public Application {
 public:
     BenchApplication(int &argc, char **argv)
         : Application(prepared(argc), argv)
     {
         LayoutClasses::registerAll();
+        printDialogsOnStderr();
     }
 
 private:
@@ -38,31 +50,25 @@ private:
     }
 };
 
+/// The benchmark's server: the test support's own server (TestDb::OwnServer,
+/// which a watcher stops also when the benchmark is killed), with TestDb
+/// pointed at it.
 struct BenchServer {
-    QTemporaryDir dir{QStringLiteral("/tmp/zzb-XXXXXX")};
-    bool started = false;
+    std::unique_ptr<TestDb::OwnServer> server;
 
     /// Starts the server, saying so; false (with a message) when it did not start.
     bool start()
     {
         std::printf("Starting a private MariaDB server...\n");
         std::fflush(stdout);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral("bash"), {TestDb::sourceDir() + QStringLiteral("/scripts/db-start.sh"), dir.path()});
-        p.waitForFinished(120000);
-        started = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (started)
-            qputenv("ZZ_TEST_DB_ENV", (dir.path() + QStringLiteral("/env")).toUtf8());
-        else
-            std::fprintf(stderr, "The server did not start\n");
-        return started;
-    }
-    ~BenchServer()
-    {
-        if (started)
-            QProcess::execute(QStringLiteral("bash"), {TestDb::sourceDir() + QStringLiteral("/scripts/db-stop.sh"),
-                                                       dir.path(), QStringLiteral("--keep")});
+        try {
+            server = std::make_unique<TestDb::OwnServer>();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "The server did not start: %s\n", e.what());
+            return false;
+        }
+        server->usedByTestDb();
+        return true;
     }
 };
 
@@ -101,15 +107,4 @@ inline double clientQuickMs(const QStringList &databases, const QString &sql)
 inline double clientQuickMs(const QString &database, const QString &sql)
 {
     return clientQuickMs(QStringList{database}, sql);
-}
-
-/// A benchmark has nobody to answer dialogs: messages go to stderr with Ok,
-/// file dialogs are cancelled.
-inline void printDialogsOnStderr()
-{
-    Dialogs::setHandler({[](const Dialogs::Message &m) {
-                             std::fprintf(stderr, "(message) %s\n", qPrintable(m.text));
-                             return int(Dialogs::Ok);
-                         },
-                         [](const Dialogs::FileRequest &) { return QString(); }});
 }

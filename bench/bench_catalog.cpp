@@ -14,10 +14,11 @@
 // connection, rows thrown away; the statements are the screens' own, their
 // parameters written in. Every timing is taken nine times (the stock value
 // three) after a warm-up; min, median and max are printed, and the ratio of
-// the medians. Goals: each list within 1.2 times its floor; marking or
-// unmarking all under 200 ms and one mark under 20 ms; the time per row at
-// full size within 1.5 times that at a tenth; no table of a statement read
-// whole while its rows are tested against a condition (EXPLAIN, printPlan).
+// the medians. Goals: each list within 1.2 times its floor at full size;
+// marking or unmarking all under 200 ms and one mark under 20 ms; the time
+// per row at full size within 1.5 times that at a tenth; no table of a
+// statement read whole while its rows are tested against a condition
+// (EXPLAIN, printPlan).
 // The exit code is 1 when a goal is missed. Arguments name the parts to run
 // (itemlist webitems stock selection); none runs them all. A number among
 // them gives another full size.
@@ -152,11 +153,11 @@ DELIMITER ;
 const char *const ItemListSql =
     "select items.name, items.id, internetheaditemvariations.internetheadid, items.qty from items"
     " left join internetheaditemvariations on internetheaditemvariations.itemid = items.id"
-    " where items.id like '%1%' and items.name like '%%2%' order by items.id asc";
+    " where items.id like '%1%' escape '!' and items.name like '%%2%' escape '!' order by items.id asc";
 const char *const WebItemsSql = "select webstoreid as id, itemname as name, itemid as sku from internetheaditem"
-                                " where ItemID like '%1%' and ItemName like '%%2%'";
+                                " where ItemID like '%1%' escape '!' and ItemName like '%%2%' escape '!'";
 const char *const WebItemsAllColumnsSql = "select * from internetheaditem where ItemID like '%' and ItemName like '%%'";
-const char *const SelectionSql = "select items.name, items.id, items.qty from items where items.id like '%1%'";
+const char *const SelectionSql = "select items.name, items.id, items.qty from items where items.id like '%1%' escape '!'";
 const char *const StockCallSql = "CALL %1('SMASALA', '%', 1, DATE'2026-04-01', -1)";
 // The procedure's statement with its arguments written in (for EXPLAIN).
 const char *const StockStatementSql = R"(
@@ -285,7 +286,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerCatalogForms();
-    printDialogsOnStderr();
     Clock::set(QDateTime(QDate(2026, 4, 1), QTime(12, 0)));
 
     int items = 100000;

@@ -200,7 +200,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerSalesForms();
-    printDialogsOnStderr();
 
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())

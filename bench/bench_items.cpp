@@ -103,7 +103,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerCatalogForms();
-    printDialogsOnStderr();
 
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         Items = QByteArray(argv[1]).toInt();

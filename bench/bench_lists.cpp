@@ -213,7 +213,6 @@ int main(int argc, char *argv[])
     BenchApplication app(argc, argv);
     registerSalesForms();
     Clock::set(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
-    printDialogsOnStderr();
 
     BenchServer server;
     if (!server.start())

@@ -60,7 +60,6 @@ void report(const char *what, const std::vector<double> &ms)
 int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
-    printDialogsOnStderr();
 
     BenchServer server;
     if (!server.start())

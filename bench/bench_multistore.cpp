@@ -146,7 +146,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerCatalogForms();
-    printDialogsOnStderr();
     BenchServer server;
     if (!server.start())
         return 2;

@@ -104,7 +104,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerSalesForms();
-    printDialogsOnStderr();
 
     const int full = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 100000;
     if (full < 100) {

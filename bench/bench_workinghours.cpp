@@ -85,7 +85,6 @@ int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     registerSalesForms();
-    printDialogsOnStderr();
 
     BenchServer server;
     if (!server.start())

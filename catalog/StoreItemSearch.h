@@ -13,7 +13,7 @@
 class DbConnection;
 
 struct StoreItemSearch {
-    QString pattern;        // as typed: "%" and "_" are wildcards, "\\" is itself
+    QString pattern;        // as typed: "%" and "_" are wildcards, a backslash is itself
     bool withSales = false;
     QDateTime soldFrom;     // sales from here up to, not including, soldUntil
     QDateTime soldUntil;
@@ -27,8 +27,9 @@ struct StoreItemSearch {
 
     /// Appends the store's rows to `into` (made by emptyResult), each led by
     /// `storeName`: one row per retail price row of a matching item, by item
-    /// number and then price row. `cancelled` is asked between rows; when it
-    /// says yes the reading stops. Throws DbError.
+    /// number and then price row. `cancelled` is asked every 1,024 rows; when
+    /// it says yes the reading stops and `into` holds part of the rows.
+    /// Throws DbError.
     void run(DbConnection &connection, const QString &storeName, RowStore &into,
              const std::function<bool()> &cancelled = {}) const;
 };

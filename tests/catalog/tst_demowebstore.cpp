@@ -6,6 +6,7 @@
 // item list, which publishes a new web item.
 
 #include "DialogRecorder.h"
+#include "GridRows.h"
 #include "fakestore/FakeStore.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -33,6 +34,9 @@
 #include <QTableView>
 #include <QTest>
 
+using GridRows::column;
+using GridRows::focus;
+
 class TestDemoWebStore : public QObject {
     Q_OBJECT
 
@@ -42,19 +46,6 @@ class TestDemoWebStore : public QObject {
 
     template <class Screen> Screen *open(void (TForm2::*action)()) { return TestShell::openFromMenu<Screen>(*shell, action); }
 
-    static QStringList column(const DataGrid &g, const QString &name)
-    {
-        QStringList out;
-        for (int r = 0; r < g.rowCount(); ++r)
-            out << g.value(r, name).toString();
-        return out;
-    }
-    static void focus(DataGrid &g, const QString &columnName, const QString &value)
-    {
-        const int row = column(g, columnName).indexOf(value);
-        QVERIFY2(row >= 0, qPrintable(value));
-        g.setFocusedRow(row);
-    }
     /// Every request the store has seen passed its signature check.
     bool allSigned()
     {

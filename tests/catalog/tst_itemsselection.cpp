@@ -3,6 +3,7 @@
 // clicks, "Velja" writing one variation row per marked item under the web
 // item's SKU, and "Loka" writing nothing.
 #include "DialogRecorder.h"
+#include "GridRows.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -29,25 +30,17 @@ const QString kLongId = QStringLiteral("LANGT-") + QString(58, QLatin1Char('7'))
 // Clicks the check box "Velja" of a data row.
 void clickRow(DataGrid *g, int row)
 {
-    const QModelIndex index = g->proxy()->mapFromSource(g->model()->index(row, g->columnIndex(QStringLiteral("Velja"))));
-    QVERIFY(index.isValid());
-    g->view()->scrollTo(index);
-    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(index).center());
+    GridRows::clickCell(*g, row, QStringLiteral("Velja"));
 }
 
 int rowOf(const DataGrid *g, const QString &id)
 {
-    for (int r = 0; r < g->rowCount(); ++r)
-        if (g->value(r, QStringLiteral("id")).toString() == id)
-            return r;
-    return -1;
+    return GridRows::rowWith(*g, QStringLiteral("id"), id);
 }
 
 QStringList shownIds(const DataGrid *g)
 {
-    QStringList ids;
-    for (int r = 0; r < g->rowCount(); ++r)
-        ids << g->value(r, QStringLiteral("id")).toString();
+    QStringList ids = GridRows::column(*g, QStringLiteral("id"));
     ids.sort();
     return ids;
 }

@@ -6,6 +6,7 @@
 // of a card whose product never reached the store, and the description
 // editor (HTML in and out, nothing loaded from outside).
 #include "DialogRecorder.h"
+#include "GridRows.h"
 #include "KeyInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -107,19 +108,13 @@ QString sql1(const QString &sql)
 
 int rowOf(const DataGrid *g, const QString &id)
 {
-    for (int r = 0; r < g->rowCount(); ++r)
-        if (g->value(r, QStringLiteral("id")).toString() == id)
-            return r;
-    return -1;
+    return GridRows::rowWith(*g, QStringLiteral("id"), id);
 }
 
 // Clicks the check box "Velja" of a data row.
 void clickRow(DataGrid *g, int row)
 {
-    const QModelIndex index = g->proxy()->mapFromSource(g->model()->index(row, g->columnIndex(QStringLiteral("Velja"))));
-    QVERIFY(index.isValid());
-    g->view()->scrollTo(index);
-    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(index).center());
+    GridRows::clickCell(*g, row, QStringLiteral("Velja"));
 }
 
 // "Bæta við vörum" as the user does it: the items searched by the card's SKU

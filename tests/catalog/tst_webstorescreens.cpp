@@ -5,6 +5,7 @@
 // read back from the store as it recorded them.
 
 #include "DialogRecorder.h"
+#include "GridRows.h"
 #include "fakestore/FakeStore.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -73,6 +74,9 @@ const char *kCompany =
 
 } // namespace
 
+using GridRows::column;
+using GridRows::focus;
+
 class TestWebStoreScreens : public QObject {
     Q_OBJECT
 
@@ -119,21 +123,6 @@ class TestWebStoreScreens : public QObject {
     template <class Screen> Screen *open(void (TForm2::*action)())
     {
         return TestShell::openFromMenu<Screen>(*shell, action);
-    }
-
-    static QStringList column(const DataGrid &g, const QString &name)
-    {
-        QStringList out;
-        for (int r = 0; r < g.rowCount(); ++r)
-            out << g.value(r, name).toString();
-        return out;
-    }
-
-    static void focus(DataGrid &g, const QString &columnName, const QString &value)
-    {
-        const int row = column(g, columnName).indexOf(value);
-        QVERIFY2(row >= 0, qPrintable(value));
-        g.setFocusedRow(row);
     }
 
     static void clickRows(DataGrid &g, const QStringList &ids)
