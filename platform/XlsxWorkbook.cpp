@@ -58,7 +58,12 @@ QString createTemporaryBeside(const QString &path, const QString &target)
 
 QByteArray XlsxWorkbook::cellText(const QString &text)
 {
-    return (text.size() > MaxCellText ? text.left(MaxCellText) : text).toUtf8();
+    if (text.size() <= MaxCellText)
+        return text.toUtf8();
+    // Excel counts UTF-16 units; a character whose pair would cross the
+    // limit is left out whole (half of it would be written as "?").
+    const qsizetype cut = text.at(MaxCellText - 1).isHighSurrogate() ? MaxCellText - 1 : MaxCellText;
+    return text.left(cut).toUtf8();
 }
 
 XlsxWorkbook::XlsxWorkbook(const QString &path, bool constantMemory, const char *sheetName)

@@ -3,6 +3,7 @@
 
 #include "TestMain.h"
 #include "platform/TextLimits.h"
+#include "platform/XlsxWorkbook.h"
 
 #include <QTest>
 
@@ -10,6 +11,27 @@ class TestTextLimits : public QObject {
     Q_OBJECT
 
 private slots:
+    // An exported cell keeps what Excel keeps, never half a character.
+    void excelCellText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int max = XlsxWorkbook::MaxCellText;
+        const QString emoji = QStringLiteral("😀");
+        QTest::newRow("emoji across the limit") << QString(max - 1, QLatin1Char('a')) + emoji + QStringLiteral("b")
+                                                << QString(max - 1, QLatin1Char('a'));
+        QTest::newRow("emoji ending at the limit") << QString(max - 2, QLatin1Char('a')) + emoji + QStringLiteral("b")
+                                                   << QString(max - 2, QLatin1Char('a')) + emoji;
+        QTest::newRow("letters over the limit") << QString(max + 5, QChar(0xFE)) << QString(max, QChar(0xFE));
+        QTest::newRow("short") << QStringLiteral("Þór😀") << QStringLiteral("Þór😀");
+    }
+    void excelCellText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromUtf8(XlsxWorkbook::cellText(text)), expected);
+    }
+
     void leftCharacters_data()
     {
         QTest::addColumn<QString>("text");
