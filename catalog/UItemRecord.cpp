@@ -1,6 +1,7 @@
 #include "catalog/UItemRecord.h"
 
 #include "platform/Db.h"
+#include "platform/TextLimits.h"
 
 #include <QStringList>
 
@@ -58,8 +59,6 @@ const std::pair<const char *, int> kTextWidths[] = {
 };
 
 const char *const kPriceCaptions[] = {"Smásöluverð", "Kostnaðarverð", "Heildsöluverð"};
-
-int characters(const QString &s) { return int(s.toUcs4().size()); }
 
 } // namespace
 
@@ -192,19 +191,19 @@ void TItemRecord::validate() const
         throw ItemRecordError(QStringLiteral("Vörunúmer vantar."));
     // The price rows hold 30 characters of the number; a longer one would
     // leave them pointing at no item.
-    if ((m_new || id != m_storedId) && characters(id) > MaxItemIdLength)
+    if ((m_new || id != m_storedId) && TextLimits::characters(id) > MaxItemIdLength)
         throw ItemRecordError(QStringLiteral("Vörunúmer má ekki vera lengra en %1 stafir.").arg(MaxItemIdLength));
     // An item the tills made with a longer number keeps it, but a price of it
     // would be stored under the number cut short, for no item.
     for (const Price &p : m_prices)
-        if (p.changed && characters(id) > MaxItemIdLength)
+        if (p.changed && TextLimits::characters(id) > MaxItemIdLength)
             throw ItemRecordError(QStringLiteral("Verð vörunnar %1 er ekki hægt að vista: verðskráin rúmar ekki lengra "
                                                  "vörunúmer en %2 stafi. Ekkert var vistað.")
                                       .arg(id)
                                       .arg(MaxItemIdLength));
     for (const auto &[column, width] : kTextWidths) {
         const QString value = text(QString::fromLatin1(column));
-        if (characters(value) > width)
+        if (TextLimits::characters(value) > width)
             throw ItemRecordError(QStringLiteral("„%1“ má ekki vera lengra en %2 stafir.")
                                       .arg(caption(QString::fromLatin1(column)))
                                       .arg(width));
@@ -325,7 +324,7 @@ void TItemRecord::addBarcode(const QString &barcode)
     requireStored();
     if (barcode.isEmpty())
         throw ItemRecordError(QStringLiteral("Strikamerki vantar."));
-    if (characters(barcode) > 255)
+    if (TextLimits::characters(barcode) > 255)
         throw ItemRecordError(QStringLiteral("„Strikamerki“ má ekki vera lengra en 255 stafir."));
     SqlQuery q(m_db, QString::fromLatin1(SqlAddBarcode));
     q.bind(QStringLiteral("itemId"), m_storedId);
@@ -338,7 +337,7 @@ void TItemRecord::changeBarcode(const QString &oldBarcode, const QString &newBar
     requireStored();
     if (newBarcode.isEmpty())
         throw ItemRecordError(QStringLiteral("Strikamerki vantar."));
-    if (characters(newBarcode) > 255)
+    if (TextLimits::characters(newBarcode) > 255)
         throw ItemRecordError(QStringLiteral("„Strikamerki“ má ekki vera lengra en 255 stafir."));
     SqlQuery q(m_db, QString::fromLatin1(SqlChangeBarcode));
     q.bind(QStringLiteral("newBarcode"), newBarcode);
