@@ -5,7 +5,6 @@
 #include "platform/Format.h"
 
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,9 +69,13 @@ bool DateEdit::startsTyping(const QKeyEvent *event) const
 void DateEdit::passToText(QEvent *event)
 {
     // Straight to the text, past the section logic, which must not see a
-    // half-typed date.
+    // half-typed date. Handed to the text box alone: a key it ignores comes
+    // back here with the event ignored and goes on to this box's parents, as
+    // it would from any text box. Sent through the application instead, it
+    // would travel up from the text box to this box again, and round again,
+    // until the stack ran out.
     const QSignalBlocker quiet(lineEdit());
-    QCoreApplication::sendEvent(lineEdit(), event);
+    lineEdit()->event(event);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
@@ -102,10 +105,14 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
             refuseNow();
             return;
         }
-        // Taken: Enter goes on as in any box (a dialog's default button),
-        // and what is typed next replaces the whole date.
+        // Taken: the box reports the end of editing as on any Enter, and
+        // what is typed next replaces the whole date. This Enter ends the
+        // typing and is used up here, so the clerk sees the date (and what
+        // follows from it) before anything is done with it: a dialog's
+        // default button takes the next Enter, not this one.
         QDateEdit::keyPressEvent(event);
         lineEdit()->selectAll();
+        event->accept();
         return;
     case Qt::Key_Escape:
         showHeld();
@@ -131,7 +138,7 @@ void DateEdit::focusInEvent(QFocusEvent *event)
     if (back && m_typing) {
         // Back from another window or a menu: the typing goes on.
         QWidget::focusInEvent(event);
-        QCoreApplication::sendEvent(lineEdit(), event);
+        passToText(event);
         return;
     }
     m_typing = false;
@@ -153,8 +160,7 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
         if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
             // Another window or a menu for a moment (a message box too).
             QWidget::focusOutEvent(event);
-            const QSignalBlocker quiet(lineEdit());
-            QCoreApplication::sendEvent(lineEdit(), event);
+            passToText(event);
             return;
         }
         const QString typed = lineEdit()->text();

@@ -8,7 +8,10 @@
 // (Format::parseDate: "1.11.2026", "01.11.26", "01112026") on Enter, Tab or
 // when the box loses the focus. What is no date is refused with a message and
 // never stands as another date. Tab and a click select the whole text, so
-// typing replaces it.
+// typing replaces it. The Enter that ends typing belongs to the box: it shows
+// the date taken, and only the next Enter reaches a dialog's default button.
+// Keys that mean nothing to a text box go on to the box's parents once, as
+// from any text box.
 //
 // A box that can be empty (Qt's own convention, kept by the screens: a special
 // value text shown at the minimum date) takes a typed date as well; erasing

@@ -418,7 +418,9 @@ bool PickBox::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // The open popup has the keyboard: the list keys move in it, the others
-    // type in the box.
+    // type in the box. A key the box ignores goes on to the box's parents,
+    // as if typed there; they never lead back to the popup, a window of its
+    // own, so it cannot come round again.
     if (watched == m_popup || watched == m_view || watched == m_view->viewport()) {
         if (handleListKey(key))
             return true;

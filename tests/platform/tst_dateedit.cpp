@@ -3,6 +3,7 @@
 // leading zeros, becomes that date or is refused with a message; an empty box
 // takes a typed date and opens its calendar at today.
 
+#include "CrashFence.h"
 #include "DialogRecorder.h"
 #include "KeyInput.h"
 #include "TestDb.h"
@@ -13,15 +14,22 @@
 #include "platform/FormLoader.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 enum class Leave { Enter, Tab, Click };
+// Where the clerk is when the key comes: the box shows its date (all of it
+// selected, as after Tab); "1.11" is being typed; a typed "31.11.2026" was
+// just refused on Enter (its text kept and selected).
+enum class Before { Shown, Typing, Refused };
 
 const QDate kHeld(2026, 12, 17);
 const QDate kNoDate(1900, 1, 1);
@@ -29,6 +37,36 @@ const QDate kNoDate(1900, 1, 1);
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(Before)
+
+namespace {
+
+// Counts the presses of one key that reach a widget (its own filters first).
+class KeyCount : public QObject {
+public:
+    KeyCount(QWidget *watched, int key)
+        : m_watched(watched)
+        , m_key(key)
+    {
+        watched->installEventFilter(this);
+    }
+    ~KeyCount() override { m_watched->removeEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    int m_key;
+};
+
+} // namespace
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -200,6 +238,124 @@ private slots:
             KeyInput::press(Qt::Key_Return);
             QCOMPARE(edit->date(), QDate(2027, 2, 2));
         }
+    }
+
+    // Any key leaves the program running and does what it does in a text
+    // box; a key that means nothing to the box goes on to the form, once.
+    // Each row runs in a child process: a crash fails the row.
+    void anyKey_data()
+    {
+        QTest::addColumn<Before>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");  // what the key types
+        QTest::addColumn<QString>("shown"); // the box's text after it
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("clipboard"); // "5" before every key
+        QTest::addColumn<int>("passedOn");      // presses the form got
+
+        const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+        const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+        const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+        const QString typed = QStringLiteral("1.11");
+        const QString held = QStringLiteral("17.12.2026");
+        const QString refused = QStringLiteral("31.11.2026");
+        struct Row {
+            const char *name;
+            Before before;
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QString text, shown, selected;
+            int cursor;
+            QString clipboard;
+            int passedOn;
+        };
+        const QList<Row> rows{
+            // Typing "1.11", the cursor after it.
+            {"typing: Shift alone", Before::Typing, Qt::Key_Shift, none, "", typed, "", 4, "5", 1},
+            {"typing: Ctrl alone", Before::Typing, Qt::Key_Control, none, "", typed, "", 4, "5", 1},
+            {"typing: Alt alone", Before::Typing, Qt::Key_Alt, none, "", typed, "", 4, "5", 1},
+            {"typing: AltGr alone", Before::Typing, Qt::Key_AltGr, none, "", typed, "", 4, "5", 1},
+            {"typing: Menu key", Before::Typing, Qt::Key_Menu, none, "", typed, "", 4, "5", 1},
+            {"typing: F1", Before::Typing, Qt::Key_F1, none, "", typed, "", 4, "5", 1},
+            {"typing: F5", Before::Typing, Qt::Key_F5, none, "", typed, "", 4, "5", 1},
+            {"typing: Insert", Before::Typing, Qt::Key_Insert, none, "", typed, "", 4, "5", 1},
+            {"typing: Ctrl+A selects", Before::Typing, Qt::Key_A, ctrl, "", typed, typed, 4, "5", 0},
+            {"typing: Ctrl+C without a selection", Before::Typing, Qt::Key_C, ctrl, "", typed, "", 4, "5", 0},
+            {"typing: Ctrl+V pastes", Before::Typing, Qt::Key_V, ctrl, "", "1.115", "", 5, "5", 0},
+            {"typing: Ctrl+Z undoes the typing", Before::Typing, Qt::Key_Z, ctrl, "", held, held, 10, "5", 0},
+            {"typing: Home", Before::Typing, Qt::Key_Home, none, "", typed, "", 0, "5", 0},
+            {"typing: Shift+Home selects", Before::Typing, Qt::Key_Home, shift, "", typed, typed, 0, "5", 0},
+            {"typing: Shift+7 types a slash", Before::Typing, Qt::Key_Slash, shift, "/", "1.11/", "", 5, "5", 0},
+            {"typing: AltGr+q is no date", Before::Typing, Qt::Key_At, none, "@", typed, "", 4, "5", 0},
+            // The date shown, all of it selected.
+            {"shown: Shift alone", Before::Shown, Qt::Key_Shift, none, "", held, held, 10, "5", 1},
+            {"shown: Ctrl alone", Before::Shown, Qt::Key_Control, none, "", held, held, 10, "5", 1},
+            {"shown: F5", Before::Shown, Qt::Key_F5, none, "", held, held, 10, "5", 1},
+            {"shown: Ctrl+C copies", Before::Shown, Qt::Key_C, ctrl, "", held, held, 10, held, 0},
+            {"shown: Ctrl+V types", Before::Shown, Qt::Key_V, ctrl, "", "5", "", 1, "5", 0},
+            {"shown: Home", Before::Shown, Qt::Key_Home, none, "", held, "", 0, "5", 0},
+            {"shown: Shift+7 starts typing", Before::Shown, Qt::Key_Slash, shift, "/", "/", "", 1, "5", 0},
+            // After a refusal, the refused text selected.
+            {"refused: Ctrl+A", Before::Refused, Qt::Key_A, ctrl, "", refused, refused, 10, "5", 0},
+            {"refused: Ctrl+C copies", Before::Refused, Qt::Key_C, ctrl, "", refused, refused, 10, refused, 0},
+            {"refused: Shift alone", Before::Refused, Qt::Key_Shift, none, "", refused, refused, 10, "5", 1},
+            {"refused: End", Before::Refused, Qt::Key_End, none, "", refused, "", 10, "5", 0},
+        };
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << r.before << r.key << r.modifiers << r.text << r.shown << r.selected << r.cursor
+                                  << r.clipboard << r.passedOn;
+    }
+    void anyKey()
+    {
+        if (CrashFence::ranInChild())
+            return;
+        QFETCH(Before, before);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QFETCH(int, cursor);
+        QFETCH(QString, clipboard);
+        QFETCH(int, passedOn);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+        tabInto(held);
+        if (before == Before::Typing) {
+            KeyInput::type(QStringLiteral("1.11"));
+        } else if (before == Before::Refused) {
+            KeyInput::type(QStringLiteral("31.11.2026"));
+            KeyInput::press(Qt::Key_Return);
+            QCOMPARE(dialogs.messages.size(), 1);
+        }
+        // A context menu the key opens is closed again, as the clerk would.
+        bool menuOpened = false;
+        QTimer closeMenus;
+        connect(&closeMenus, &QTimer::timeout, this, [&menuOpened] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menuOpened = true;
+                menu->close();
+            }
+        });
+        closeMenus.start(10);
+
+        KeyCount atBox(held, key);
+        KeyCount atForm(form.get(), key);
+        KeyInput::strike(Qt::Key(key), modifiers, text);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(QApplication::focusWidget(), held);
+        QCOMPARE(atBox.presses, 1);
+        QCOMPARE(atForm.presses, passedOn);
+        QLineEdit *line = held->findChild<QLineEdit *>();
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(line->selectedText(), selected);
+        QCOMPARE(line->cursorPosition(), cursor);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QVERIFY(!menuOpened || key == Qt::Key_Menu);
+        QCOMPARE(held->date(), kHeld); // a key is not a date
     }
 
     // Escape gives the typed text up: the box shows its date again.

@@ -4,8 +4,12 @@
 #include "platform/DataSet.h"
 #include "platform/PickBox.h"
 
+#include "CrashFence.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -73,6 +77,31 @@ struct Host {
         QApplication::setActiveWindow(&window);
     }
     bool ready() { return QTest::qWaitForWindowActive(&window); }
+};
+
+// Counts the presses of one key that reach a widget.
+class KeyCount : public QObject {
+public:
+    KeyCount(QWidget *watched, int key)
+        : m_watched(watched)
+        , m_key(key)
+    {
+        watched->installEventFilter(this);
+    }
+    ~KeyCount() override { m_watched->removeEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    int m_key;
 };
 
 } // namespace
@@ -334,6 +363,87 @@ private slots:
 
     // The box on its own: the chosen row's text, narrowing with Icelandic
     // letters, Escape restoring the text, and every choice reported.
+    // With the list open (after "ka" was typed) any key leaves the program
+    // running: the list's keys stay in the list, the others do in the box
+    // what they do in a text box, a key that means nothing there goes on to
+    // the dialog once, and none presses the dialog's default button. Each
+    // row runs in a child process: a crash fails the row.
+    void anyKeyInTheOpenList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");    // the box's text after it
+        QTest::addColumn<QString>("selected"); // of the box's text
+        QTest::addColumn<bool>("listOpen");
+        QTest::addColumn<int>("passedOn"); // presses the dialog got
+        const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+        const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+        const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("Alt alone") << int(Qt::Key_Alt) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("AltGr alone") << int(Qt::Key_AltGr) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("F1") << int(Qt::Key_F1) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("F5") << int(Qt::Key_F5) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << none << "" << "ka" << "" << true << 1;
+        QTest::newRow("Ctrl+A selects") << int(Qt::Key_A) << ctrl << "" << "ka" << "ka" << true << 0;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "" << "ka" << "" << true << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << "" << "ka" << "" << true << 0;
+        QTest::newRow("Shift+7 types a slash") << int(Qt::Key_Slash) << shift << "/" << "ka/" << "" << true << 0;
+        QTest::newRow("AltGr+q types @") << int(Qt::Key_At) << none << "@" << "ka@" << "" << true << 0;
+        QTest::newRow("Down moves in the list") << int(Qt::Key_Down) << none << "" << "ka" << "" << true << 0;
+        QTest::newRow("Enter picks") << int(Qt::Key_Return) << none << "" << "Kaffibolli" << "Kaffibolli" << false << 0;
+        QTest::newRow("Escape closes the list") << int(Qt::Key_Escape) << none << "" << "Te" << "" << false << 0;
+    }
+    void anyKeyInTheOpenList()
+    {
+        if (CrashFence::ranInChild())
+            return;
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QFETCH(bool, listOpen);
+        QFETCH(int, passedOn);
+
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *box = new PickBox(&dialog);
+        layout->addWidget(box);
+        auto *ok = new QPushButton(QStringLiteral("Í lagi"), &dialog);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        int okClicks = 0;
+        connect(ok, &QPushButton::clicked, this, [&okClicks] { ++okClicks; });
+        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
+        box->setKey(QStringLiteral("1002"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        type(QStringLiteral("ka"));
+        QVERIFY(box->isPopupVisible());
+        QCOMPARE(box->shownKeys(), (QVariantList{QStringLiteral("1001"), QStringLiteral("2001")}));
+        if (key == Qt::Key_Return)
+            KeyInput::strike(Qt::Key_Down);
+
+        KeyCount atDialog(&dialog, key);
+        KeyInput::strike(Qt::Key(key), modifiers, text);
+        QCoreApplication::processEvents();
+
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(okClicks, 0);
+        QCOMPARE(box->isPopupVisible(), listOpen);
+        QCOMPARE(box->lineEdit()->text(), shown);
+        QCOMPARE(box->lineEdit()->selectedText(), selected);
+        QCOMPARE(atDialog.presses, passedOn);
+        box->hidePopup();
+    }
+
     void pickBoxAlone()
     {
         QWidget w;

@@ -4,6 +4,7 @@
 // and marking an agreement ended only after the user agrees.
 
 #include "DialogRecorder.h"
+#include "KeyInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -264,6 +265,84 @@ private slots:
         });
         s->cxButton3->click();
         QCOMPARE(s->RegisteredTimesGrid->displayText(row, QStringLiteral("optiondate1")), QStringLiteral("20.01.2025"));
+    }
+
+    // The Enter that ends a date typed in the dialog is the date box's: it
+    // shows the date and what follows from it, and stores nothing; the next
+    // Enter presses "Skrá".
+    void enterAfterATypedDateStoresNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("notice");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("inLetter"); // the letter follows the notice date
+        QTest::newRow("Sagði upp") << "deDateFrom" << "20.1.2025" << QDate(2025, 1, 20) << QDate(2025, 5, 1)
+                                   << "3 mánaða uppsögn tekur gildi þann : 20.01.2025";
+        QTest::newRow("Lokadagur") << "cxToDateEdit" << "1.6.2025" << QDate(2024, 12, 14) << QDate(2025, 6, 1)
+                                   << "3 mánaða uppsögn tekur gildi þann : 14.12.2024";
+    }
+    void enterAfterATypedDateStoresNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QDate, notice);
+        QFETCH(QDate, end);
+        QFETCH(QString, inLetter);
+        Clock::set(QDateTime(QDate(2024, 12, 14), QTime(9, 0)));
+        TF_Subscriptions *s = open();
+        s->RegisteredTimesGrid->setFocusedRow(rowOf(*s, 1));
+        const QString storedRows = QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1");
+        bool openAfterFirstEnter = false;
+        QStringList saidAfterFirstEnter;
+        double rowsAfterFirstEnter = -1;
+        QDate noticeShown, endShown;
+        QString letter;
+        QWidget *edit = nullptr;
+        QWidget *focusBeforeTyping = nullptr;
+        QWidget *focusAfterFirstEnter = nullptr;
+        whenModal([&](QDialog *d) {
+            auto *c = qobject_cast<TF_SubscriptionsCancel *>(d);
+            edit = c->findChild<QDateEdit *>(box);
+            QApplication::setActiveWindow(c);
+            if (!QTest::qWaitForWindowActive(c)) {
+                c->reject();
+                return;
+            }
+            // Into the box from the other date box, as the clerk moves on.
+            const bool notice = edit == c->deDateFrom;
+            (notice ? c->cxToDateEdit : c->deDateFrom)->setFocus(Qt::OtherFocusReason);
+            KeyInput::press(notice ? Qt::Key_Backtab : Qt::Key_Tab);
+            focusBeforeTyping = QApplication::focusWidget();
+            KeyInput::type(typed);
+            KeyInput::strike(Qt::Key_Return);
+            openAfterFirstEnter = c->isVisible();
+            saidAfterFirstEnter = dialogs.texts();
+            rowsAfterFirstEnter = number(storedRows);
+            noticeShown = c->deDateFrom->date();
+            endShown = c->cxToDateEdit->date();
+            letter = c->mComments->toPlainText();
+            focusAfterFirstEnter = QApplication::focusWidget();
+            if (openAfterFirstEnter)
+                KeyInput::strike(Qt::Key_Return); // nothing typed now: "Skrá"
+            if (c->isVisible())
+                c->reject();
+        });
+        s->cxButton3->click();
+        QVERIFY(openAfterFirstEnter);
+        QVERIFY(edit);
+        QCOMPARE(focusBeforeTyping, edit);
+        QCOMPARE(focusAfterFirstEnter, edit);
+        QCOMPARE(saidAfterFirstEnter, QStringList());
+        QCOMPARE(rowsAfterFirstEnter, 0.0);
+        QCOMPARE(noticeShown, notice);
+        QCOMPARE(endShown, end);
+        QVERIFY2(letter.contains(inLetter), qPrintable(letter));
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Samningur afskráður")});
+        QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1"
+                                       " and optionDate1 = '%1' and optionDate2 = '%2'")
+                            .arg(notice.toString(Qt::ISODate), end.toString(Qt::ISODate))),
+                 1.0);
     }
 
     // A customer that is not there: empty labels, the dates still recorded.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace KeyInput {
 
@@ -49,6 +50,18 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
         return;
     }
     QTest::keyClick(w, key, modifiers);
+    settle();
+}
+
+void strike(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QWidget *w = target();
+    QWindow *window = w ? w->window()->windowHandle() : nullptr;
+    if (!window) {
+        QTest::qFail("No window takes keys", __FILE__, __LINE__);
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Click, window, key, text, modifiers);
     settle();
 }
 

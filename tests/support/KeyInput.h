@@ -16,5 +16,11 @@ QWidget *target();
 void type(const QString &text);
 /// Presses and releases one key.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Presses and releases one key the whole way the window system's keys go:
+/// handed to the window that holds the keyboard (an open popup first), tried
+/// as a shortcut, then given to that window's focus widget, each modifier
+/// key pressed first on its own. `text` is what the key types ("/" for
+/// Shift+7 on an Icelandic keyboard; empty for keys that type nothing).
+void strike(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString());
 
 } // namespace KeyInput
