@@ -216,7 +216,7 @@ void TItemRecord::save()
     const QString id = text(QStringLiteral("id"));
     const QStringList &columns = cardColumns();
 
-    DbTransaction tx(m_db);
+    DbTransaction tx(m_db, DbTransaction::LockWait::Brief);
     if (m_new) {
         QStringList params;
         for (const QString &c : columns)

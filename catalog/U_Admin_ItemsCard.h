@@ -10,6 +10,7 @@
 
 #include "catalog/UItemRecord.h"
 #include "platform/DataSet.h"
+#include "platform/UnsavedChanges.h"
 
 #include <QHash>
 #include <QString>
@@ -27,7 +28,7 @@ class QTabWidget;
 class QToolButton;
 class TF_Admin_Voruflokkar;
 
-class TF_Admin_ItemsCard : public QWidget {
+class TF_Admin_ItemsCard : public QWidget, public UnsavedChanges {
     Q_OBJECT
 public:
     /// The state of the item dataset.
@@ -99,7 +100,7 @@ public:
     /// the card stays when that fails). False when it did not move.
     bool navigate(NavigatorMove move);
     /// True when the item has changes not stored yet.
-    bool isModified() const { return m_modified; }
+    bool hasUnsavedChanges() const override { return m_modified; }
 
     /// Where the category picker is placed: just right of the category box.
     QPoint categoryPickerPosition() const;

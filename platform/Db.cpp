@@ -2,6 +2,8 @@
 
 #include "platform/DbSession.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -45,6 +47,16 @@ DbError errorOf(const QSqlError &e, const QString &fallback)
     if (text.isEmpty())
         text = fallback;
     return DbError(text, e.nativeErrorCode().toInt());
+}
+
+// ER_LOCK_WAIT_TIMEOUT: a row (InnoDB) or table (metadata lock) another
+// session held was not free in time; the statement did nothing.
+constexpr int kLockWaitTimeout = 1205;
+
+QString rowBusyText()
+{
+    return QStringLiteral("Einhver annar (kassi eða annar notandi) er að vista þessa færslu núna. Ekkert var vistað. "
+                          "Reyndu aftur eftir andartak; það sem þú skráðir stendur enn.");
 }
 
 // Only for the message a lost statement gets: what cannot be recognised as
@@ -485,6 +497,8 @@ void SqlQuery::run(const QString &sql, bool bound, DbConnection::Reopen reopen)
             return;
         }
         const int code = m_query.lastError().nativeErrorCode().toInt();
+        if (code == kLockWaitTimeout && c.m_briefLockWaits > 0)
+            throw DbError(rowBusyText(), code);
         if (!DbSession::isLost(code))
             throw errorOf(m_query.lastError(), sent ? QStringLiteral("The query failed") : QStringLiteral("Cannot prepare the query"));
         const bool cut = c.dropSession(onCurrentSession());
@@ -685,6 +699,33 @@ DbTransaction::DbTransaction(DbConnection &connection, const QString &lockTables
     }
 }
 
+DbTransaction::DbTransaction(DbConnection &connection, LockWait wait)
+    : m_connection(connection)
+{
+    SqlQuery::execute(m_connection, QStringLiteral("START TRANSACTION"));
+    ++m_connection.m_transactions;
+    if (wait == LockWait::Server)
+        return;
+    // Set inside the transaction, so a session dropped before it cuts the
+    // save instead of letting it run on a new session with the long wait.
+    // The session's own values are read before any is set.
+    try {
+        SqlQuery::execute(m_connection,
+                          QStringLiteral("SET %1 = @@SESSION.innodb_lock_wait_timeout, %2 = @@SESSION.lock_wait_timeout, "
+                                         "SESSION innodb_lock_wait_timeout = %3, SESSION lock_wait_timeout = %3")
+                              .arg(savedValueOf(QStringLiteral("innodb_lock_wait_timeout")),
+                                   savedValueOf(QStringLiteral("lock_wait_timeout")))
+                              .arg(briefLockWaitSeconds));
+    } catch (...) {
+        end(false);
+        throw;
+    }
+    m_brief = true;
+    ++m_connection.m_briefLockWaits;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
 DbTransaction::~DbTransaction()
 {
     if (!m_done)
@@ -707,6 +748,10 @@ void DbTransaction::end(bool committed) noexcept
             statements << QStringLiteral("ROLLBACK");
         if (m_locks)
             statements << QStringLiteral("UNLOCK TABLES") << QStringLiteral("SET autocommit = 1");
+        if (m_brief)
+            statements << QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION lock_wait_timeout = %2")
+                              .arg(savedValueOf(QStringLiteral("innodb_lock_wait_timeout")),
+                                   savedValueOf(QStringLiteral("lock_wait_timeout")));
         for (const QString &sql : statements) {
             try {
                 SqlQuery::execute(m_connection, sql);
@@ -714,6 +759,13 @@ void DbTransaction::end(bool committed) noexcept
                 // A session dropped now has lost its locks and transaction anyway.
             }
         }
+    }
+    if (m_brief) {
+        // A session dropped meanwhile took its settings with it; the next
+        // one starts with the server's own.
+        --m_connection.m_briefLockWaits;
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
     }
     if (--m_connection.m_transactions == 0)
         m_connection.m_transactionCut = false;

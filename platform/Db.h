@@ -144,6 +144,7 @@ private:
     quint64 m_sessionOfLastWrite = 0; // LAST_INSERT_ID() belongs to it
     int m_transactions = 0;           // DbTransaction scopes open
     bool m_transactionCut = false;    // a drop ended their transaction
+    int m_briefLockWaits = 0;         // of them, LockWait::Brief ones
     int m_streamedFetches = 0;
     bool m_streaming = false; // a result is being read on the streaming session
 };
@@ -271,9 +272,25 @@ private:
 /// and the locks are released and autocommit switched on again at the end.
 /// A drop of the session cuts the transaction: the server rolls it back, and
 /// every statement until the scope ends throws instead of running outside it.
+///
+/// A card's save is a transaction of the kind LockWait::Brief: a row or
+/// table another session holds locked (a till posting a sale, another clerk
+/// saving the same row) is waited for `briefLockWaitSeconds` at most, with
+/// the wait cursor shown meanwhile, instead of the server's 50 seconds,
+/// which the read time-out would cut as a dropped connection. When the wait
+/// runs out, the statement throws DbError (code 1205) saying that someone
+/// else is saving the row and nothing was saved; the transaction is rolled
+/// back, so nothing is. The session's own lock waits are put back at the end.
 class DbTransaction {
 public:
+    enum class LockWait {
+        Server, // as the session is set (the server's own 50 s)
+        Brief,  // briefLockWaitSeconds: a save the user waits for
+    };
+    static constexpr int briefLockWaitSeconds = 5;
+
     explicit DbTransaction(DbConnection &connection, const QString &lockTables = QString());
+    DbTransaction(DbConnection &connection, LockWait wait);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
@@ -285,5 +302,6 @@ private:
 
     DbConnection &m_connection;
     bool m_locks = false;
+    bool m_brief = false;
     bool m_done = false;
 };

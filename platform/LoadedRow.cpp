@@ -197,7 +197,7 @@ LoadedRow::Result LoadedRow::write(DbConnection &db, const ColumnValues &values)
 
 LoadedRow::Result LoadedRow::save(DbConnection &db, const ColumnValues &values)
 {
-    DbTransaction transaction(db);
+    DbTransaction transaction(db, DbTransaction::LockWait::Brief);
     const Result result = write(db, values);
     if (!result.ok())
         return result; // rolled back: nothing was written

@@ -93,9 +93,11 @@ public:
     /// (Conflict, nothing written) when one of them holds another value now.
     /// The row stays locked until the transaction ends. The remembered values
     /// stay as they were: call adopt() once the transaction is committed.
+    /// A card's save runs it in a DbTransaction of LockWait::Brief, so a row
+    /// another session holds is not waited for long.
     Result write(DbConnection &db, const ColumnValues &values);
-    /// As write(), in a transaction of its own; on success the written
-    /// values become the remembered ones.
+    /// As write(), in a transaction of its own (LockWait::Brief); on success
+    /// the written values become the remembered ones.
     Result save(DbConnection &db, const ColumnValues &values);
     /// Inside the caller's transaction: deletes the row, refusing (Conflict)
     /// when a remembered column holds another value now, or (Gone) when it

@@ -22,9 +22,14 @@ public:
     }
 };
 
+namespace {
+int g_running = 0; // ScreenWork objects alive (they live on the main thread's stack)
+}
+
 ScreenWork::ScreenWork(QWidget *screen, std::initializer_list<QWidget *> controls)
     : m_screen(screen)
 {
+    ++g_running;
     State *state = State::of(screen);
     if (!state)
         state = new State(screen);
@@ -41,6 +46,7 @@ ScreenWork::ScreenWork(QWidget *screen, std::initializer_list<QWidget *> control
 
 ScreenWork::~ScreenWork()
 {
+    --g_running;
     if (!m_screen || !m_state)
         return;
     for (const QPointer<QWidget> &control : std::as_const(m_disabled))
@@ -85,4 +91,9 @@ bool ScreenWork::running(const QWidget *screen)
 {
     const State *state = State::of(screen);
     return state && state->running > 0;
+}
+
+bool ScreenWork::anyRunning()
+{
+    return g_running > 0;
 }

@@ -52,6 +52,8 @@ public:
     static void close(QWidget *screen);
     /// True while work runs on `screen`.
     static bool running(const QWidget *screen);
+    /// True while any work runs, also on a screen already closed.
+    static bool anyRunning();
 
 private:
     class State;

@@ -237,7 +237,7 @@ void TCustomer::CreateNewToDB(DbConnection &dbConnection)
     refuseTextsThatDoNotFit(dbConnection, *this);
     // The customer row and its options row are one unit: a failing second
     // insert must not leave a customer without options.
-    DbTransaction transaction(dbConnection);
+    DbTransaction transaction(dbConnection, DbTransaction::LockWait::Brief);
 
     SqlQuery q(dbConnection, QStringLiteral(
         "insert into customers (id, name, address, postCode, city, country, ssn, phoneNo, faxNo, "
@@ -265,7 +265,7 @@ void TCustomer::CreateNewToDB(DbConnection &dbConnection)
 void TCustomer::UpdateToDB(DbConnection &dbConnection)
 {
     refuseTextsThatDoNotFit(dbConnection, *this);
-    DbTransaction transaction(dbConnection);
+    DbTransaction transaction(dbConnection, DbTransaction::LockWait::Brief);
     const StaleRowError gone(StaleRowError::Reason::Gone,
                              QStringLiteral("Viðskiptavinurinn %1 er ekki lengur til; honum hefur verið eytt. "
                                             "Ekkert var vistað.")

@@ -97,7 +97,7 @@ void TTempInvoiceEdit::UpdateTotals(DbConnection &db, int tempinvoiceID)
 
 int TTempInvoiceEdit::AddLine(DbConnection &db, int tempinvoiceID, const Line &line)
 {
-    DbTransaction transaction(db);
+    DbTransaction transaction(db, DbTransaction::LockWait::Brief);
     lockDocument(db, tempinvoiceID);
     SqlQuery q(db, QString::fromLatin1(SqlInsertLine));
     bindLine(q, tempinvoiceID, line);
@@ -110,7 +110,7 @@ int TTempInvoiceEdit::AddLine(DbConnection &db, int tempinvoiceID, const Line &l
 
 void TTempInvoiceEdit::UpdateLine(DbConnection &db, int tempinvoiceID, int lineID, const Line &read, const Line &line)
 {
-    DbTransaction transaction(db);
+    DbTransaction transaction(db, DbTransaction::LockWait::Brief);
     lockDocument(db, tempinvoiceID);
     // The total follows from price, quantity and discount: its guard refuses
     // a change over any of them changed meanwhile.
@@ -124,7 +124,7 @@ void TTempInvoiceEdit::UpdateLine(DbConnection &db, int tempinvoiceID, int lineI
 
 void TTempInvoiceEdit::DeleteLine(DbConnection &db, int tempinvoiceID, int lineID, const Line &read)
 {
-    DbTransaction transaction(db);
+    DbTransaction transaction(db, DbTransaction::LockWait::Brief);
     lockDocument(db, tempinvoiceID);
     LoadedRow row = readLine(tempinvoiceID, lineID, read);
     const LoadedRow::Result r = row.remove(db);

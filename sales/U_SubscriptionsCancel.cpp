@@ -28,7 +28,7 @@ bool SaveWork(DbConnection &connection, int workid, const QDate &notice, const Q
 {
     // Whoever records a notice of this agreement holds it until done: a
     // second writer waits here and then finds the dates row the first made.
-    DbTransaction transaction(connection);
+    DbTransaction transaction(connection, DbTransaction::LockWait::Brief);
     SqlQuery agreement(connection, QStringLiteral("select id from temp_kvittanir where id = :id for update"));
     agreement.bind(QStringLiteral("id"), workid).exec();
     if (!agreement.next())

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 TF_Startup::TF_Startup(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -56,6 +57,7 @@ void TF_Startup::FormCreate()
     for (const Tconnections &c : Connections->TConnectionData)
         cbConnections->addItem(c.Name);
     cbConnections->setCurrentIndex(0);
+    m_serverInUse = 0;
 }
 
 void TF_Startup::cbConnectionsPropertiesCloseUp()
@@ -76,6 +78,10 @@ void TF_Startup::cbConnectionsPropertiesCloseUp()
     }
     if (!DbConnection::parsePort(entry.PORT, &port)) {
         Dialogs::error(QStringLiteral("'%1' is not a valid port number (1-65535)").arg(entry.PORT));
+        return;
+    }
+    if (!Form2->closeCompanyScreens()) {
+        showChoiceInUse();
         return;
     }
 
@@ -108,6 +114,8 @@ void TF_Startup::cbConnectionsPropertiesCloseUp()
         }
         cbCompany->setCurrentIndex(-1);
         cbCompany->blockSignals(false);
+        m_serverInUse = index;
+        m_companyInUse = -1;
         if (cbCompany->count() > 0) {
             cbCompany->setCurrentIndex(0); // connects to the first company, and shows how that went
         } else {
@@ -125,6 +133,11 @@ void TF_Startup::cbCompanyPropertiesChange()
     const int index = cbCompany->currentIndex();
     if (!Connections || index < 0 || index >= Connections->TCompanyData.size())
         return;
+    if (!Form2->closeCompanyScreens()) {
+        showChoiceInUse();
+        return;
+    }
+    m_companyInUse = index;
     Form2->Settings->LocalDatabase = QStringLiteral("m") + Connections->TCompanyData[index].ID;
     if (!Form2->ConnectToLocalDB()) {
         showConnectionFailed();
@@ -132,6 +145,15 @@ void TF_Startup::cbCompanyPropertiesChange()
     }
     RefreshCompanyName();
     cxButton1->show();
+}
+
+void TF_Startup::showChoiceInUse()
+{
+    // The clerk kept the screens of the company in use: so is its connection.
+    const QSignalBlocker quietServers(cbConnections);
+    const QSignalBlocker quietCompanies(cbCompany);
+    cbConnections->setCurrentIndex(m_serverInUse);
+    cbCompany->setCurrentIndex(m_companyInUse);
 }
 
 void TF_Startup::showConnectionFailed()

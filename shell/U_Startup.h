@@ -1,6 +1,8 @@
 #pragma once
 // The connection chooser: a database server from the server list, then a
-// company on it; every choice connects at once.
+// company on it; every choice connects at once. The screens of the company
+// before close first (Form2->closeCompanyScreens); when the clerk keeps a
+// card with unsaved changes, the choice is undone and nothing changes.
 
 #include <QDialog>
 #include <memory>
@@ -35,4 +37,10 @@ private:
     void FormCreate();
     void showCompanies(bool visible);
     void showConnectionFailed();
+    /// The boxes show again what they showed before the refused choice.
+    void showChoiceInUse();
+
+    // The choices shown before the last one (-1: none).
+    int m_serverInUse = -1;
+    int m_companyInUse = -1;
 };

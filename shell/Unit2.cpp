@@ -6,8 +6,10 @@
 #include "platform/FormLoader.h"
 #include "platform/NavBar.h"
 #include "platform/Program.h"
+#include "platform/ScreenWork.h"
 #include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
+#include "platform/UnsavedChanges.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/U_InitConnection.h"
 #include "shell/UOnlineLogin.h"
@@ -517,6 +519,42 @@ void TForm2::ChangeCompanyLogin()
 {
     TF_Startup chooser(this);
     chooser.exec();
+}
+
+bool TForm2::closeCompanyScreens()
+{
+    TabHost *tabs = cxPageControl1;
+    // Work paused for this question (a list read in blocks) still reads
+    // through the connection that is about to be replaced; it ends first.
+    if (ScreenWork::anyRunning()) {
+        QString working;
+        for (int i = 0; i < tabs->count() && working.isEmpty(); ++i)
+            if (ScreenWork::running(tabs->widget(i)) && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                working = tabs->tabText(i);
+            }
+        Dialogs::information(working.isEmpty()
+                                 ? QStringLiteral("Gluggi sem var lokað er enn að ljúka vinnslu sinni. Skiptu um "
+                                                  "fyrirtæki þegar henni er lokið.")
+                                 : QStringLiteral("„%1“ er enn að vinna. Skiptu um fyrirtæki þegar vinnslunni er lokið "
+                                                  "eða flipanum hefur verið lokað.")
+                                       .arg(working));
+        return false;
+    }
+    // A tab the user closed gave its changes up; an open card is asked about.
+    for (int i = 0; i < tabs->count(); ++i) {
+        const auto *edits = dynamic_cast<const UnsavedChanges *>(tabs->widget(i));
+        if (!tabs->isTabVisible(i) || !edits || !edits->hasUnsavedChanges())
+            continue;
+        tabs->setCurrentIndex(i);
+        if (!Dialogs::confirm(QStringLiteral("„%1“ hefur breytingar sem ekki hafa verið vistaðar. Þegar skipt er um "
+                                             "fyrirtæki lokast allir gluggar fyrirtækisins og breytingarnar tapast.\n"
+                                             "Skipta samt um fyrirtæki?")
+                                  .arg(tabs->tabText(i))))
+            return false;
+    }
+    tabs->closeAllTabs();
+    return true;
 }
 
 void TForm2::onStatusPanelDoubleClicked(int panel)

@@ -76,6 +76,12 @@ public:
     QWidget *openScreen(const QString &formClass, const QString &caption);
     /// Shows the sign-in dialog of the mode modally (start and sign-out).
     void showSignIn();
+    /// Before the company connection changes: every screen open shows and
+    /// acts on rows of the company before, so all of them close. A card with
+    /// changes not saved asks first; kept, nothing closes and false is
+    /// returned, and the caller must leave the connection as it is. Nothing
+    /// closes either while a screen's work still runs (it is said why).
+    bool closeCompanyScreens();
 
 public slots:
     // Menu actions (the action table of the navigation menu).

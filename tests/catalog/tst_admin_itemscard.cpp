@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -732,7 +733,7 @@ private slots:
         // A changed item is stored when the card leaves it.
         typeInto(card->eName, QStringLiteral("Grænt te"));
         typeInto(card->cxDBCurrencyEdit2, QStringLiteral("999"));
-        QVERIFY(card->isModified());
+        QVERIFY(card->hasUnsavedChanges());
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(card->Item.storedId(), QStringLiteral("3003"));
         QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '2002'")), QStringLiteral("Grænt te"));
@@ -779,6 +780,51 @@ private slots:
         QCOMPARE(snapshot(shell->database), before);
         // Back on line, the same card stores the change.
         f->LocalDBConnection->Connect();
+        dialogs.clear();
+        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
+        QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '1001'")), QStringLiteral("Kaffi gull"));
+    }
+
+    // A till (or another clerk) holds the item's row in an open
+    // transaction: "Vista" is refused within a few seconds, saying someone
+    // else is saving it, with nothing written and the typed name kept; the
+    // connection's own lock waits are put back. Once the row is free, the
+    // same card stores the change.
+    void rowHeldByAnotherSession()
+    {
+        DialogRecorder dialogs;
+        auto shell = startShell();
+        QVERIFY(shell);
+        TForm2 *f = shell->form.get();
+        TF_Admin_ItemsCard *card = openCard(f, QStringLiteral("1001"));
+        QVERIFY(card);
+        typeInto(card->eName, QStringLiteral("Kaffi gull"));
+        SqlQuery::execute(*f->LocalDBConnection,
+                          QStringLiteral("SET SESSION innodb_lock_wait_timeout = 40, SESSION lock_wait_timeout = 45"));
+        auto till = TestDb::connect(shell->database, QStringLiteral("till"));
+        SqlQuery::execute(*till, QStringLiteral("START TRANSACTION"));
+        SqlQuery::execute(*till, QStringLiteral("SELECT id FROM items WHERE id = '1001' FOR UPDATE"));
+        const QString before = snapshot(shell->database);
+        dialogs.clear();
+        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
+        QVERIFY2(dialogs.lastText().startsWith(QStringLiteral("Einhver annar (kassi eða annar notandi) er að vista "
+                                                              "þessa færslu núna. Ekkert var vistað.")),
+                 qPrintable(dialogs.lastText()));
+        QCOMPARE(snapshot(shell->database), before);
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->eName->text(), QStringLiteral("Kaffi gull"));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        SqlQuery waits(*f->LocalDBConnection,
+                       QStringLiteral("select @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+        waits.exec();
+        QVERIFY(waits.next());
+        QCOMPARE(waits.asInteger(0), 40);
+        QCOMPARE(waits.asInteger(1), 45);
+
+        SqlQuery::execute(*till, QStringLiteral("ROLLBACK"));
         dialogs.clear();
         QTest::mouseClick(card->cxButton2, Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});

@@ -8,6 +8,8 @@
 #include "platform/Db.h"
 #include "platform/LoadedRow.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 const char *const kRow =
@@ -168,6 +170,53 @@ private slots:
         }
         SqlQuery::execute(*other, QStringLiteral("UPDATE t SET amount = 1 WHERE id = 1"));
         QCOMPARE(rowText(*other), QStringLiteral("Kakó|1|NULL|NULL"));
+    }
+
+    // A row (or its table) another session holds locked, as a till does
+    // while it posts a sale: the save waits a few seconds at most, then is
+    // refused saying someone else is saving, having written nothing; the
+    // session's own lock waits are put back. Once free, the save goes through.
+    void saveOfARowAnotherSessionHolds_data()
+    {
+        QTest::addColumn<QStringList>("hold");
+        QTest::addColumn<QString>("release");
+        QTest::newRow("the row, in a transaction")
+            << QStringList{"START TRANSACTION", "SELECT id FROM t WHERE id = 1 FOR UPDATE"} << "ROLLBACK";
+        QTest::newRow("the table") << QStringList{"LOCK TABLES t WRITE"} << "UNLOCK TABLES";
+    }
+    void saveOfARowAnotherSessionHolds()
+    {
+        QFETCH(QStringList, hold);
+        QFETCH(QString, release);
+        LoadedRow row = readRow(*card);
+        SqlQuery::execute(*card, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 17, SESSION lock_wait_timeout = 19"));
+        for (const QString &sql : hold)
+            SqlQuery::execute(*other, sql);
+        int code = 0;
+        QString said;
+        try {
+            row.save(*card, {{QStringLiteral("name"), QStringLiteral("Te")}});
+        } catch (const DbError &e) {
+            code = e.code();
+            said = e.message();
+        }
+        const QString held = rowText(*other);
+        SqlQuery::execute(*other, release);
+        QCOMPARE(code, 1205);
+        QVERIFY2(said.startsWith(QStringLiteral("Einhver annar (kassi eða annar notandi) er að vista þessa færslu núna. "
+                                                "Ekkert var vistað.")),
+                 qPrintable(said));
+        QCOMPARE(held, QStringLiteral("kaffi|10|NULL|NULL"));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        SqlQuery waits(*card, QStringLiteral("select @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+        waits.exec();
+        QVERIFY(waits.next());
+        QCOMPARE(waits.asInteger(0), 17);
+        QCOMPARE(waits.asInteger(1), 19);
+
+        QCOMPARE(row.save(*card, {{QStringLiteral("name"), QStringLiteral("Te")}}).outcome, LoadedRow::Outcome::Saved);
+        QCOMPARE(rowText(*other), QStringLiteral("Te|10|NULL|NULL"));
+        SqlQuery::execute(*card, QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT, SESSION lock_wait_timeout = DEFAULT"));
     }
 
     void remove_data()
