@@ -208,7 +208,12 @@ double price(const QString &database, const QString &id, const QString &code)
         .toDouble();
 }
 
+// What stands in the way of a save.
+enum class Obstacle { ConnectionLost, RowHeld };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
 
 class TestAdminItemsCard : public QObject {
     Q_OBJECT
@@ -760,8 +765,26 @@ private slots:
         QVERIFY(!fresh->findChild<QWidget *>(QStringLiteral("DBNavigator1"))->isVisible());
     }
 
-    void lostConnectionSaysWhyAndKeepsTheCard()
+    // A save that cannot go through says why, writes nothing and keeps the
+    // card with what was typed; once the cause is gone, the same card stores
+    // the change. A till (or another clerk) holding the item's row in an
+    // open transaction refuses the save within a few seconds, saying that
+    // someone else is saving it, and the connection's own lock waits are put
+    // back (without the bound the read time-out would cut the wait and call
+    // it a dropped connection).
+    void saveThatCannotGoThrough_data()
     {
+        QTest::addColumn<Obstacle>("obstacle");
+        QTest::addColumn<QString>("said"); // how the message begins
+        QTest::newRow("connection lost") << Obstacle::ConnectionLost << "";
+        QTest::newRow("row held by a till")
+            << Obstacle::RowHeld
+            << "Einhver annar (kassi eða annar notandi) er að vista þessa færslu núna. Ekkert var vistað.";
+    }
+    void saveThatCannotGoThrough()
+    {
+        QFETCH(Obstacle, obstacle);
+        QFETCH(QString, said);
         DialogRecorder dialogs;
         auto shell = startShell();
         QVERIFY(shell);
@@ -769,62 +792,39 @@ private slots:
         TF_Admin_ItemsCard *card = openCard(f, QStringLiteral("1001"));
         QVERIFY(card);
         typeInto(card->eName, QStringLiteral("Kaffi gull"));
+        std::unique_ptr<DbConnection> till;
+        if (obstacle == Obstacle::RowHeld) {
+            SqlQuery::execute(*f->LocalDBConnection,
+                              QStringLiteral("SET SESSION innodb_lock_wait_timeout = 40, SESSION lock_wait_timeout = 45"));
+            till = TestDb::connect(shell->database, QStringLiteral("till"));
+            SqlQuery::execute(*till, QStringLiteral("START TRANSACTION"));
+            SqlQuery::execute(*till, QStringLiteral("SELECT id FROM items WHERE id = '1001' FOR UPDATE"));
+        } else {
+            f->LocalDBConnection->Disconnect();
+        }
         const QString before = snapshot(shell->database);
-        f->LocalDBConnection->Disconnect();
         dialogs.clear();
         QTest::mouseClick(card->cxButton2, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
         QVERIFY(!dialogs.lastText().isEmpty());
-        QVERIFY(card->isVisible());
-        QCOMPARE(snapshot(shell->database), before);
-        // Back on line, the same card stores the change.
-        f->LocalDBConnection->Connect();
-        dialogs.clear();
-        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
-        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});
-        QCOMPARE(value(shell->database, QStringLiteral("select name from items where id = '1001'")), QStringLiteral("Kaffi gull"));
-    }
-
-    // A till (or another clerk) holds the item's row in an open
-    // transaction: "Vista" is refused within a few seconds, saying someone
-    // else is saving it, with nothing written and the typed name kept; the
-    // connection's own lock waits are put back. Once the row is free, the
-    // same card stores the change.
-    void rowHeldByAnotherSession()
-    {
-        DialogRecorder dialogs;
-        auto shell = startShell();
-        QVERIFY(shell);
-        TForm2 *f = shell->form.get();
-        TF_Admin_ItemsCard *card = openCard(f, QStringLiteral("1001"));
-        QVERIFY(card);
-        typeInto(card->eName, QStringLiteral("Kaffi gull"));
-        SqlQuery::execute(*f->LocalDBConnection,
-                          QStringLiteral("SET SESSION innodb_lock_wait_timeout = 40, SESSION lock_wait_timeout = 45"));
-        auto till = TestDb::connect(shell->database, QStringLiteral("till"));
-        SqlQuery::execute(*till, QStringLiteral("START TRANSACTION"));
-        SqlQuery::execute(*till, QStringLiteral("SELECT id FROM items WHERE id = '1001' FOR UPDATE"));
-        const QString before = snapshot(shell->database);
-        dialogs.clear();
-        QTest::mouseClick(card->cxButton2, Qt::LeftButton);
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
-        QVERIFY2(dialogs.lastText().startsWith(QStringLiteral("Einhver annar (kassi eða annar notandi) er að vista "
-                                                              "þessa færslu núna. Ekkert var vistað.")),
-                 qPrintable(dialogs.lastText()));
-        QCOMPARE(snapshot(shell->database), before);
+        QVERIFY2(dialogs.lastText().startsWith(said), qPrintable(dialogs.lastText()));
         QVERIFY(card->isVisible());
         QCOMPARE(card->eName->text(), QStringLiteral("Kaffi gull"));
+        QCOMPARE(snapshot(shell->database), before);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        SqlQuery waits(*f->LocalDBConnection,
-                       QStringLiteral("select @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
-        waits.exec();
-        QVERIFY(waits.next());
-        QCOMPARE(waits.asInteger(0), 40);
-        QCOMPARE(waits.asInteger(1), 45);
 
-        SqlQuery::execute(*till, QStringLiteral("ROLLBACK"));
+        if (obstacle == Obstacle::RowHeld) {
+            SqlQuery waits(*f->LocalDBConnection,
+                           QStringLiteral("select @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout"));
+            waits.exec();
+            QVERIFY(waits.next());
+            QCOMPARE(waits.asInteger(0), 40);
+            QCOMPARE(waits.asInteger(1), 45);
+            SqlQuery::execute(*till, QStringLiteral("ROLLBACK"));
+        } else {
+            f->LocalDBConnection->Connect();
+        }
         dialogs.clear();
         QTest::mouseClick(card->cxButton2, Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Vara uppfærð")});

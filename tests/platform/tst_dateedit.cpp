@@ -39,35 +39,6 @@ const QDate kNoDate(1900, 1, 1);
 Q_DECLARE_METATYPE(Leave)
 Q_DECLARE_METATYPE(Before)
 
-namespace {
-
-// Counts the presses of one key that reach a widget (its own filters first).
-class KeyCount : public QObject {
-public:
-    KeyCount(QWidget *watched, int key)
-        : m_watched(watched)
-        , m_key(key)
-    {
-        watched->installEventFilter(this);
-    }
-    ~KeyCount() override { m_watched->removeEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_watched && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    QWidget *m_watched;
-    int m_key;
-};
-
-} // namespace
-
 class TestDateEdit : public QObject {
     Q_OBJECT
 
@@ -341,8 +312,8 @@ private slots:
         });
         closeMenus.start(10);
 
-        KeyCount atBox(held, key);
-        KeyCount atForm(form.get(), key);
+        KeyInput::PressCount atBox(held, key);
+        KeyInput::PressCount atForm(form.get(), key);
         KeyInput::strike(Qt::Key(key), modifiers, text);
         QCoreApplication::processEvents();
 

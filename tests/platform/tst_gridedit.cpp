@@ -79,31 +79,6 @@ struct Host {
     bool ready() { return QTest::qWaitForWindowActive(&window); }
 };
 
-// Counts the presses of one key that reach a widget.
-class KeyCount : public QObject {
-public:
-    KeyCount(QWidget *watched, int key)
-        : m_watched(watched)
-        , m_key(key)
-    {
-        watched->installEventFilter(this);
-    }
-    ~KeyCount() override { m_watched->removeEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_watched && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    QWidget *m_watched;
-    int m_key;
-};
-
 } // namespace
 
 class TestGridEdit : public QObject {
@@ -431,7 +406,7 @@ private slots:
         if (key == Qt::Key_Return)
             KeyInput::strike(Qt::Key_Down);
 
-        KeyCount atDialog(&dialog, key);
+        KeyInput::PressCount atDialog(&dialog, key);
         KeyInput::strike(Qt::Key(key), modifiers, text);
         QCoreApplication::processEvents();
 

@@ -1,6 +1,7 @@
 #include "KeyInput.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -63,6 +64,25 @@ void strike(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
     }
     QTest::sendKeyEvent(QTest::Click, window, key, text, modifiers);
     settle();
+}
+
+PressCount::PressCount(QWidget *watched, int key)
+    : m_watched(watched)
+    , m_key(key)
+{
+    watched->installEventFilter(this);
+}
+
+PressCount::~PressCount()
+{
+    m_watched->removeEventFilter(this);
+}
+
+bool PressCount::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+        ++presses;
+    return false;
 }
 
 } // namespace KeyInput

@@ -3,6 +3,7 @@
 // it, to an open popup (a drop-down list) if there is one, else to the
 // widget with the keyboard focus. Pending events are handled after each key.
 
+#include <QObject>
 #include <QString>
 #include <Qt>
 
@@ -22,5 +23,21 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// key pressed first on its own. `text` is what the key types ("/" for
 /// Shift+7 on an Icelandic keyboard; empty for keys that type nothing).
 void strike(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString());
+
+/// Counts the presses of one key that reach a widget (before the widget
+/// handles them): a key passed on to a parent arrives there once, never twice.
+class PressCount : public QObject {
+public:
+    PressCount(QWidget *watched, int key);
+    ~PressCount() override;
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_watched;
+    int m_key;
+};
 
 } // namespace KeyInput
