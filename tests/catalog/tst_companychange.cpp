@@ -4,6 +4,7 @@
 // stays. The test has a database server of its own, so the chooser lists
 // only this test's companies.
 #include "DialogRecorder.h"
+#include "GridRows.h"
 #include "KeyInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -63,18 +64,10 @@ class TestCompanyChange : public QObject {
         return loaded.wait(20000) ? list : nullptr;
     }
 
-    static int rowOf(const DataGrid *grid, const QString &id)
-    {
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->displayText(r, QStringLiteral("id")) == id)
-                return r;
-        return -1;
-    }
-
     // "Spjald" on item `id` of the list.
     TF_Admin_ItemsCard *openCard(TF_Admin_Items *list, const QString &id)
     {
-        list->cxGrid1->setFocusedRow(rowOf(list->cxGrid1, id));
+        list->cxGrid1->setFocusedRow(GridRows::rowWith(*list->cxGrid1, QStringLiteral("id"), id));
         QTest::mouseClick(list->cxButton2, Qt::LeftButton);
         return qobject_cast<TF_Admin_ItemsCard *>(tabs()->activeScreen());
     }
@@ -150,7 +143,8 @@ private slots:
     {
         TF_Admin_Items *list = openRegister();
         QVERIFY(list);
-        QCOMPARE(list->cxGrid1->displayText(rowOf(list->cxGrid1, QStringLiteral("1101")), QStringLiteral("qty")),
+        QCOMPARE(list->cxGrid1->displayText(GridRows::rowWith(*list->cxGrid1, QStringLiteral("id"), QStringLiteral("1101")),
+                                            QStringLiteral("qty")),
                  QStringLiteral("117"));
         TF_Admin_ItemsCard *card = openCard(list, QStringLiteral("1101"));
         QVERIFY(card);
@@ -187,7 +181,8 @@ private slots:
 
         list = openRegister();
         QVERIFY(list);
-        QCOMPARE(list->cxGrid1->displayText(rowOf(list->cxGrid1, QStringLiteral("1101")), QStringLiteral("qty")),
+        QCOMPARE(list->cxGrid1->displayText(GridRows::rowWith(*list->cxGrid1, QStringLiteral("id"), QStringLiteral("1101")),
+                                            QStringLiteral("qty")),
                  QStringLiteral("8"));
         card = openCard(list, QStringLiteral("1101"));
         QVERIFY(card);

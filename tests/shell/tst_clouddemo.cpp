@@ -130,14 +130,8 @@ mariadb --no-defaults --skip-ssl --protocol=TCP -h "$(v Server)" -P "$(v Port)" 
   > tenant.txt 2> tenant.err
 )SH");
         }
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZZ_DEMO_NO_BUILD", "1");
-        env.insert("ZZ_DEMO_HOME", home);
-        env.insert("ZZ_DEMO_PROGRAM", program);
-        env.insert("DISPLAY", ":zz-none");
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(TestShell::demoScriptEnvironment(home, program));
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(TestDb::sourceDir() + "/scripts/demo.sh", {"cloud"});
         QVERIFY(p.waitForFinished(300000));

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "TestMain.h"
+#include "TestShell.h"
 #include "platform/Db.h"
 
 #include <QDir>
@@ -48,19 +49,6 @@ class TestSetupScripts : public QObject {
         return values;
     }
 
-    // The demo script as a test runs it: nothing built, its home and its
-    // program (`program`, made executable) given, no display to open.
-    static QProcessEnvironment demoEnvironment(const QString &home, const QString &program)
-    {
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZZ_DEMO_NO_BUILD", "1");
-        env.insert("ZZ_DEMO_HOME", home);
-        env.insert("ZZ_DEMO_PROGRAM", program);
-        env.insert("DISPLAY", ":zz-none");
-        return env;
-    }
-
 private slots:
     void serverStartedAgainOnItsDataFolderTakesTheNewPassword()
     {
@@ -100,7 +88,7 @@ private slots:
             f.open(QIODevice::WriteOnly);
             f.write("#!/bin/bash\numask > \"$ZUZIDUZOVOZI_HOME/umask.txt\"\necho x > \"$ZUZIDUZOVOZI_HOME/export.pdf\"\n");
         }
-        QProcessEnvironment env = demoEnvironment(home, program);
+        QProcessEnvironment env = TestShell::demoScriptEnvironment(home, program);
         const mode_t old = umask(022);
         const bool ok = run(script("demo.sh"), {}, env);
         umask(old);
@@ -167,7 +155,7 @@ seen = {"base": web["ApiPath"], "authtype": web.get("authtype", ""),
 json.dump(seen, open(os.path.join(home, "webstore-seen.json"), "w"))
 )PY");
         }
-        QProcessEnvironment env = demoEnvironment(home, program);
+        QProcessEnvironment env = TestShell::demoScriptEnvironment(home, program);
         for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
             env.remove(QString::fromLatin1(name));
         QVERIFY(run(script("demo.sh"), mode == "local" ? QStringList() : QStringList{mode}, env));

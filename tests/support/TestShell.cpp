@@ -20,6 +20,17 @@ Shell::~Shell()
     form.reset();
 }
 
+QProcessEnvironment demoScriptEnvironment(const QString &home, const QString &program)
+{
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZZ_DEMO_NO_BUILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ZZ_DEMO_HOME"), home);
+    env.insert(QStringLiteral("ZZ_DEMO_PROGRAM"), program);
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":zz-none"));
+    return env;
+}
+
 QMap<QString, QString> settingsFor(const QString &database, const QMap<QString, QString> &overrides)
 {
     QMap<QString, QString> v;

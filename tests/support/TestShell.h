@@ -8,6 +8,7 @@
 #include "shell/Unit2.h"
 
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -29,6 +30,11 @@ struct Shell {
 QMap<QString, QString> settingsFor(const QString &database, const QMap<QString, QString> &overrides = {});
 /// Writes a settings file (passwords given usable are stored in EnDeCrypt form).
 void writeSettings(const QString &fileName, const QMap<QString, QString> &values);
+
+/// The environment scripts/demo.sh runs in under a test: nothing built,
+/// `home` its program folder, `program` (made executable here) the program
+/// it starts, no display to open.
+QProcessEnvironment demoScriptEnvironment(const QString &home, const QString &program);
 
 /// Makes a company database named `companyName`, a program folder with
 /// "test.ini" (and "setup.json" when `menuJson` is not empty) and the main window.
