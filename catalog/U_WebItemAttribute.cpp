@@ -7,7 +7,6 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
-#include "shell/Unit2.h"
 
 #include <QAction>
 #include <QLabel>
@@ -163,8 +162,11 @@ void TF_WebItemAttribute::OpenTerms()
     const int row = cxGrid1->focusedRow();
     if (row < 0)
         return;
+    // A window of this screen, so that it goes with the screen's tab.
     if (!F_WebItemAttributeTerms)
-        F_WebItemAttributeTerms = new TF_WebItemAttributeTerms(Form2 ? static_cast<QWidget *>(Form2) : nullptr);
+        F_WebItemAttributeTerms = new TF_WebItemAttributeTerms(this);
+    else if (F_WebItemAttributeTerms->parentWidget() != this)
+        F_WebItemAttributeTerms->setParent(this, F_WebItemAttributeTerms->windowFlags()); // hides it; shown again below
     F_WebItemAttributeTerms->openFor(cxGrid1->value(row, QStringLiteral("id")).toString(),
                                      cxGrid1->value(row, QStringLiteral("name")).toString());
 }

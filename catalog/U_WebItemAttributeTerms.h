@@ -1,9 +1,11 @@
 #pragma once
-// The terms window of one web-store attribute (its colours, its sizes): made
-// at first use and kept for the rest of the run, floating beside the main
-// window. Terms are listed from the store, created and deleted on the store
-// and in the local table `attributesterms`, and read in from a text file of
-// one term name a line.
+// The terms window of one web-store attribute (its colours, its sizes),
+// floating beside the main window. It belongs to the attributes screen that
+// opened it last (a child window of it), so it closes with that screen's
+// tab, and with the tabs of a company that is left: its rows and ids are that
+// company's. Terms are listed from the store, created and deleted on the
+// store and in the local table `attributesterms`, and read in from a text
+// file of one term name a line.
 
 #include "platform/DataSet.h"
 
@@ -66,5 +68,5 @@ private:
     DataSet m_rows;
 };
 
-/// The one terms window, made at first use.
+/// The one terms window while an attributes screen holds it, else null.
 extern TF_WebItemAttributeTerms *F_WebItemAttributeTerms;

@@ -3,17 +3,25 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
+#include "platform/TextLimits.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
-#include <QGuiApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 
 namespace {
 
 const QString kHowToType = QStringLiteral("Sláðu inn dag, mánuð og ár, til dæmis 1.11.2026 eða 01.11.26.");
+// A refused text is quoted in the message up to this many characters.
+constexpr int kQuotedLength = 40;
 
 } // namespace
 
@@ -30,6 +38,8 @@ DateEdit::DateEdit(QWidget *parent)
         if (isVisible())
             Dialogs::error(m_refusal);
     });
+    lineEdit()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMovedOn(now); });
 }
 
 bool DateEdit::isEmpty() const
@@ -48,22 +58,59 @@ QDate DateEdit::lowestDate() const
     return canBeEmpty() ? minimumDate().addDays(1) : minimumDate();
 }
 
+QString DateEdit::heldText() const
+{
+    return isEmpty() ? specialValueText() : textFromDateTime(dateTime());
+}
+
 QValidator::State DateEdit::validate(QString &text, int &pos) const
 {
     if (!m_typing)
         return QDateEdit::validate(text, pos);
-    // While typing, anything that may grow into a date; it is judged whole.
-    static const QRegularExpression dateShaped(QStringLiteral("^[0-9.,/-]{0,10}$"));
-    return dateShaped.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    // While typing, any text: it is judged whole when the box is left, and
+    // what is no date is refused then, with a message. A key refused here
+    // would be lost without a sign.
+    return QValidator::Intermediate;
+}
+
+void DateEdit::fixup(QString &input) const
+{
+    // Qt's fix-up of a typed text (the text box asks for it when the focus
+    // goes to another window) changes nothing shown, but its section parser
+    // keeps the typed day and lays it later over the held date.
+    if (!m_typing)
+        QDateEdit::fixup(input);
 }
 
 bool DateEdit::startsTyping(const QKeyEvent *event) const
 {
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste))
+    for (const QKeySequence::StandardKey edit :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteCompleteLine})
+        if (event->matches(edit))
+            return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     return !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
+void DateEdit::setTyping(bool typing)
+{
+    m_typing = typing;
+    // Qt's section logic follows the text's changes and cursor moves and
+    // puts the held date back over text it cannot read (a click to mend a
+    // digit would do it). While the clerk types, it hears nothing.
+    lineEdit()->blockSignals(typing);
+}
+
+void DateEdit::beginTyping()
+{
+    setTyping(true);
+    if (isEmpty())
+        lineEdit()->clear(); // no blank of the empty box before what is typed
 }
 
 void DateEdit::passToText(QEvent *event)
@@ -74,8 +121,33 @@ void DateEdit::passToText(QEvent *event)
     // it would from any text box. Sent through the application instead, it
     // would travel up from the text box to this box again, and round again,
     // until the stack ran out.
-    const QSignalBlocker quiet(lineEdit());
     lineEdit()->event(event);
+}
+
+bool DateEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod && !isReadOnly()) {
+        // Text from an input method (a compose key, an on-screen keyboard)
+        // is typing like any key.
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        if (!m_typing && (!input->commitString().isEmpty() || !input->preeditString().isEmpty()))
+            beginTyping();
+        if (m_typing) {
+            passToText(event);
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // A middle click pastes the X selection into the text: typing too.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !m_typing && !isReadOnly()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+        && QGuiApplication::clipboard()->supportsSelection())
+        setTyping(true);
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
@@ -89,11 +161,7 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
             QDateEdit::keyPressEvent(event);
             return;
         }
-        m_typing = true;
-        if (isEmpty()) {
-            const QSignalBlocker quiet(lineEdit());
-            lineEdit()->clear();
-        }
+        beginTyping();
         passToText(event);
         return;
     }
@@ -131,27 +199,54 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void DateEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (isReadOnly() || m_typing) {
+        QDateEdit::contextMenuEvent(event);
+        return;
+    }
+    // The menu's Paste, Cut, Delete and Undo edit the text as keys do. What
+    // is chosen is known only after the menu, so the text is the clerk's
+    // meanwhile, and is given back when it still shows the held date
+    // (copied, stepped, or nothing chosen).
+    const QPointer<DateEdit> alive(this);
+    setTyping(true);
+    QDateEdit::contextMenuEvent(event);
+    if (alive && m_typing && lineEdit()->text() == heldText())
+        setTyping(false);
+}
+
 void DateEdit::focusInEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    if (back && m_typing) {
-        // Back from another window or a menu: the typing goes on.
+    if (m_typing) {
+        // The clerk's text stays, however the focus comes back to it.
         QWidget::focusInEvent(event);
         passToText(event);
-        return;
+    } else {
+        QDateEdit::focusInEvent(event);
     }
-    m_typing = false;
-    QDateEdit::focusInEvent(event);
+    selectAllOnFocus(reason);
+}
+
+void DateEdit::selectAllOnFocus(Qt::FocusReason reason)
+{
     if (reason == Qt::MouseFocusReason) {
         // After the click has placed the cursor; a drag still selects a part.
         QTimer::singleShot(0, this, [this] {
-            if (hasFocus() && !m_typing && !lineEdit()->hasSelectedText())
+            if (hasFocus() && !lineEdit()->hasSelectedText())
                 lineEdit()->selectAll();
         });
-    } else if (!back) {
-        lineEdit()->selectAll();
+        return;
     }
+    // Back from a message box or a menu while typing, the cursor stays where
+    // the clerk left it. Otherwise all of it is selected, also when a dialog
+    // opens with the focus here (that focus comes with the window's
+    // activation): Qt would select the day alone, and a date typed over it
+    // would go into the day.
+    const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!(m_typing && back))
+        lineEdit()->selectAll();
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
@@ -163,11 +258,19 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
             passToText(event);
             return;
         }
-        const QString typed = lineEdit()->text();
-        if (!takeTyped())
-            refuseAfterClick(typed);
+        leaveTyping();
     }
     QDateEdit::focusOutEvent(event);
+}
+
+void DateEdit::focusMovedOn(QWidget *now)
+{
+    // Where the window system activates a window only after the click that
+    // did it, the clicked widget takes the focus straight from the window
+    // before, and this box, left for that window with text typed, hears of
+    // no leaving.
+    if (m_typing && now && now != this && now->window() == window() && !hasFocus())
+        leaveTyping();
 }
 
 bool DateEdit::focusNextPrevChild(bool next)
@@ -180,12 +283,37 @@ bool DateEdit::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+bool DateEdit::onButton(const QPoint &pos) const
+{
+    if (calendarPopup()) {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, pos, this) == QStyle::SC_ComboBoxArrow;
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, pos, this);
+    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+}
+
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
-    // A press on the box's button: the calendar (or a step) replaces what
-    // was being typed; a whole date typed is taken first.
-    if (m_typing && !takeTyped())
-        showHeld();
+    if (!onButton(event->position().toPoint())) {
+        // The frame around the text. Qt takes a press there for one on its
+        // step-up button (the two share a number), and a click on the edge
+        // of the box would move the date a day on.
+        event->accept();
+        return;
+    }
+    // The box's button: the calendar (or a step) starts from the date typed,
+    // which is taken first; text that is no date is refused and stays.
+    if (m_typing && !takeTyped()) {
+        event->accept();
+        refuseNow();
+        return;
+    }
     QDateEdit::mousePressEvent(event);
     if (isEmpty() && calendarPopup()) {
         QCalendarWidget *calendar = calendarWidget();
@@ -209,7 +337,9 @@ bool DateEdit::takeTyped()
 {
     const QString typed = lineEdit()->text().trimmed();
     QDate typedDate;
-    if (typed.isEmpty()) {
+    if (typed == heldText().trimmed()) {
+        typedDate = date(); // as it was shown (an empty box's blank too)
+    } else if (typed.isEmpty()) {
         if (!canBeEmpty())
             return false;
         typedDate = minimumDate();
@@ -218,17 +348,24 @@ bool DateEdit::takeTyped()
         if (!typedDate.isValid() || typedDate < lowestDate() || typedDate > maximumDate())
             return false;
     }
-    m_typing = false;
+    setTyping(false);
     setDate(typedDate);
     showHeld();
     return true;
 }
 
+void DateEdit::leaveTyping()
+{
+    const QString typed = lineEdit()->text();
+    if (!takeTyped())
+        refuseAfterClick(typed);
+}
+
 void DateEdit::showHeld()
 {
-    m_typing = false;
+    setTyping(false);
     const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
+    lineEdit()->setText(heldText());
 }
 
 QString DateEdit::refusal(const QString &typed, bool textKept) const
@@ -239,11 +376,15 @@ QString DateEdit::refusal(const QString &typed, bool textKept) const
         why = QStringLiteral("Dagsetningu vantar í reitinn.");
     } else {
         const QDate d = Format::parseDate(t, Clock::today());
-        if (d.isValid())
+        if (d.isValid()) {
             why = QStringLiteral("%1 er utan þess sem reiturinn tekur við, %2 til %3.")
                       .arg(Format::date(d), Format::date(lowestDate()), Format::date(maximumDate()));
-        else
-            why = QStringLiteral("„%1“ er ekki dagsetning.").arg(t);
+        } else {
+            QString quoted = TextLimits::leftCharacters(t, kQuotedLength);
+            if (quoted.size() < t.size())
+                quoted += QStringLiteral("…");
+            why = QStringLiteral("„%1“ er ekki dagsetning.").arg(quoted);
+        }
     }
     QString what;
     if (textKept)

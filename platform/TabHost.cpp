@@ -8,6 +8,19 @@
 #include <QTabBar>
 #include <QToolButton>
 
+namespace {
+
+// Windows a screen opens beside the main window (a terms window) are
+// children of it, and go with its tab.
+void hideOwnWindows(QWidget *screen)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>())
+        if (w->isWindow() && w->isVisible())
+            w->hide();
+}
+
+} // namespace
+
 TabHost::TabHost(QWidget *parent)
     : QTabWidget(parent)
     , m_listButton(new QToolButton(this))
@@ -55,6 +68,7 @@ bool TabHost::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Close) {
             // The screen closed itself: hide its tab, keep the screen.
             setTabVisible(index, false);
+            hideOwnWindows(screen);
         }
     }
     return QTabWidget::eventFilter(watched, event);
@@ -67,6 +81,7 @@ void TabHost::closeTab(int index)
         return;
     screen->removeEventFilter(this);
     removeTab(index);
+    hideOwnWindows(screen); // the screen itself may stay until its work ends
     // Not freed under work of its own that is running (and has let this
     // close happen from one of its pauses): then freed when that ends.
     ScreenWork::close(screen);

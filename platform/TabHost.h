@@ -6,6 +6,8 @@
 // screen's own close handler; a screen that closes itself is hidden together
 // with its tab and stays until its tab is closed. A screen whose work is
 // running when its tab closes is freed once that work ends (ScreenWork.h).
+// Windows a screen opens outside the tabs are its children: they are hidden
+// when its tab closes or hides and go when the screen goes.
 
 #include <QTabWidget>
 

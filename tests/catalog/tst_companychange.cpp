@@ -1,18 +1,22 @@
 // "Change Company" with screens open: the screens of the company before
-// close, so no list or card shows or acts on its rows under the new
-// company. A card with unsaved changes asks first; kept, the connection
-// stays. The test has a database server of its own, so the chooser lists
-// only this test's companies.
+// close, and the windows they opened beside the main window with them, so
+// no list, card or window shows or acts on its rows under the new company.
+// A card with unsaved changes asks first; kept, the connection stays. The
+// test has a database server of its own, so the chooser lists only this
+// test's companies.
 #include "DialogRecorder.h"
 #include "GridRows.h"
 #include "KeyInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
+#include "fakestore/FakeStore.h"
 
 #include "catalog/CatalogForms.h"
 #include "catalog/U_Admin_Items.h"
 #include "catalog/U_Admin_ItemsCard.h"
+#include "catalog/U_WebItemAttribute.h"
+#include "catalog/U_WebItemAttributeTerms.h"
 #include "platform/DataGrid.h"
 #include "platform/ScreenWork.h"
 #include "platform/TabHost.h"
@@ -22,6 +26,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -195,6 +201,52 @@ private slots:
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(companyDatabase(), reykjavik);
         QCOMPARE(tabs()->count(), 0);
+    }
+
+    // The terms window of a web-store attribute is a window of its own
+    // beside the main window. It goes with the company's screens: left
+    // open, it would list the company's terms before and write new ones
+    // into the next company's database under the ids of the one before.
+    // No window of the company before stays, inside the tabs or outside.
+    void termsWindowGoesWithTheCompany()
+    {
+        FakeStore store(FakeStore::Options{.strict = true});
+        store.seed(QJsonDocument::fromJson(R"({
+          "attributes": [{"id": 8, "name": "Stærðir", "slug": "pa_staerdir", "type": "select",
+                          "order_by": "name", "has_archives": false}],
+          "terms": {"8": [{"id": 80, "name": "S", "slug": "s", "description": "", "menu_order": 0, "count": 0}]}
+        })").object());
+        TPortalClientSetting &settings = *form()->Settings;
+        settings.ApiPath = store.base();
+        settings.ApiConsumerKey = store.options().key;
+        settings.ApiConsumerSecret = store.options().secret;
+        settings.WebstoreAuthType = 1;
+
+        form()->GetWebAttributes();
+        auto *screen = qobject_cast<TF_WebItemAttribute *>(tabs()->activeScreen());
+        QVERIFY(screen);
+        GridRows::focus(*screen->cxGrid1, QStringLiteral("name"), QStringLiteral("Stærðir"));
+        QTest::mouseClick(screen->cxButton4, Qt::LeftButton);
+        const QPointer<TF_WebItemAttributeTerms> terms = F_WebItemAttributeTerms;
+        QVERIFY(terms);
+        QVERIFY(terms->isVisible());
+        QVERIFY(terms->isWindow());
+        QCOMPARE(GridRows::column(*terms->cxGrid1, QStringLiteral("name")), QStringList{QStringLiteral("S")});
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join('\n')));
+
+        const QString before = companyDatabase();
+        const QString next = before == reykjavik ? QStringLiteral("Verslun Akureyri") : QStringLiteral("Verslun Reykjavík");
+        QCOMPARE(changeCompany(next), QStringLiteral("Búðir / ") + next);
+        QVERIFY(companyDatabase() != before);
+        QCOMPARE(tabs()->count(), 0);
+        QTRY_VERIFY(!terms);
+        QVERIFY(!F_WebItemAttributeTerms);
+        QStringList stillShown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != form())
+                stillShown << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" ") + w->windowTitle();
+        QCOMPARE(stillShown, QStringList());
+        QCOMPARE(dialogs.texts(), QStringList());
     }
 
     // While a screen's work still runs (paused, as for this click), the

@@ -34,6 +34,7 @@
 #include <QDialog>
 #include <QTemporaryFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
@@ -385,6 +386,18 @@ private slots:
         QCOMPARE(column(*terms->cxGrid1, "name"), QStringList{"Rauður"});
         terms->cxButton4->click();
         QVERIFY(!terms->isVisible());
+
+        // The window goes with the screen that opened it: hidden when the
+        // screen closes itself ("Loka"), gone with its tab.
+        screen->erms1->trigger();
+        QVERIFY(terms->isVisible());
+        QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+        QVERIFY(!terms->isVisible());
+        const QPointer<TF_WebItemAttributeTerms> window = terms;
+        TabHost *tabs = shell->form->cxPageControl1;
+        tabs->closeTab(tabs->indexOf(screen));
+        QTRY_VERIFY(!window);
+        QVERIFY(!F_WebItemAttributeTerms);
         TestDb::runSql(shell->database, "DELETE FROM attributesterms");
     }
 

@@ -1,7 +1,8 @@
 // The date box of the layouts, driven with the keyboard and the mouse as a
 // clerk uses it: a whole date typed over the shown one, with or without
-// leading zeros, becomes that date or is refused with a message; an empty box
-// takes a typed date and opens its calendar at today.
+// leading zeros, becomes that date or is refused with a message, however the
+// focus came to the box and however the text came in; an empty box takes a
+// typed date and opens its calendar at today.
 
 #include "CrashFence.h"
 #include "DialogRecorder.h"
@@ -15,9 +16,14 @@
 
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDialog>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -31,13 +37,111 @@ enum class Leave { Enter, Tab, Click };
 // just refused on Enter (its text kept and selected).
 enum class Before { Shown, Typing, Refused };
 
+// How the focus comes to the box: with the window's activation as a dialog
+// opens with the focus in it; by Tab; by a click from another box; by a click
+// into the box that already has the focus (which places the cursor).
+enum class Arrival { WindowOpens, Tab, Click, ClickInFocused };
+// How the text comes in.
+enum class Input { Typed, InputMethod, CtrlV, MenuPaste };
+
 const QDate kHeld(2026, 12, 17);
 const QDate kNoDate(1900, 1, 1);
+
+// A dialog as the screens open one: the date box first, the focus in it as
+// the window opens, another box, and a default button.
+struct DateDialog {
+    QDialog dialog;
+    DateEdit *box = new DateEdit;
+    QLineEdit *next = new QLineEdit;
+    QPushButton *ok = new QPushButton(QStringLiteral("Vista"));
+    Qt::FocusReason arrivedBy = Qt::NoFocusReason;
+
+    DateDialog()
+    {
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        box->setDate(kHeld);
+        ok->setDefault(true);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        layout->addWidget(ok);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    }
+    QLineEdit *text() const { return box->findChild<QLineEdit *>(); }
+    // The point of the text where a click puts the cursor at `position`.
+    QPoint pointAt(int position) const
+    {
+        QLineEdit *line = text();
+        const QSignalBlocker quiet(line);
+        const int before = line->cursorPosition();
+        line->setCursorPosition(position);
+        const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint p(cursor.center().x(), line->height() / 2);
+        line->setCursorPosition(before);
+        line->selectAll();
+        return p;
+    }
+};
+
+// Records how the focus last came to a widget.
+class FocusReason : public QObject {
+public:
+    explicit FocusReason(QWidget *w) { w->installEventFilter(this); }
+    Qt::FocusReason last = Qt::NoFocusReason;
+    int arrivals = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            last = static_cast<QFocusEvent *>(event)->reason();
+            ++arrivals;
+        }
+        return false;
+    }
+};
+
+// Runs `choose` on the next context menu once it is open.
+void whenMenu(const std::function<void(QMenu *)> &choose)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, choose] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            choose(menu);
+        }
+    });
+    timer->start(10);
+}
+
+// Chooses an entry of an open menu by its caption as the clerk does: moves
+// to it, then Enter.
+void choose(QMenu *menu, const QString &caption)
+{
+    for (QAction *a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == caption) {
+            menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    menu->close();
+    QTest::qFail(qPrintable(QStringLiteral("No menu entry ") + caption), __FILE__, __LINE__);
+}
+
+// The Menu key: the window system asks the focus widget for its menu.
+void pressMenuKey()
+{
+    QWidget *w = QApplication::focusWidget();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(w, &menu);
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Arrival)
+Q_DECLARE_METATYPE(Input)
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -118,6 +222,9 @@ private slots:
 
     void init()
     {
+        // Tests of a dialog of their own leave another window active.
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         held->setDate(kHeld);
         empty->setDate(kNoDate);
         dialogs.clear();
@@ -211,6 +318,295 @@ private slots:
         }
     }
 
+    // However the focus came to the box, what comes into its text (typed,
+    // from an input method, pasted) is what the box reads on Enter: the date
+    // the text reads, or a refusal that names the text, which stays to be
+    // mended. Never another date, and nothing dropped on the way.
+    void whateverWayTheFocusCame_data()
+    {
+        QTest::addColumn<Arrival>("arrival");
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("shown"); // the text before Enter
+        QTest::addColumn<QDate>("date");    // invalid: refused
+
+        const QString whole = QStringLiteral("10.01.2027");
+        const QDate wholeDate(2027, 1, 10);
+        const QDate refused;
+        // A click into the box that has the focus leaves the cursor at 5,
+        // after "17.12".
+        const QString insideAt5 = QStringLiteral("17.12") + whole + QStringLiteral(".2026");
+        struct Way {
+            const char *name;
+            Arrival arrival;
+        };
+        struct How {
+            const char *name;
+            Input input;
+        };
+        const Way ways[] = {{"window opens", Arrival::WindowOpens},
+                            {"Tab", Arrival::Tab},
+                            {"click", Arrival::Click},
+                            {"click in the focused box", Arrival::ClickInFocused}};
+        const How hows[] = {{"typed", Input::Typed},
+                            {"input method", Input::InputMethod},
+                            {"Ctrl+V", Input::CtrlV},
+                            {"menu Paste", Input::MenuPaste}};
+        for (const Way &way : ways) {
+            const bool inside = way.arrival == Arrival::ClickInFocused;
+            for (const How &how : hows)
+                QTest::addRow("%s, whole date %s", way.name, how.name)
+                    << way.arrival << how.input << whole << (inside ? insideAt5 : whole)
+                    << (inside ? refused : wholeDate);
+            QTest::addRow("%s, a digit typed", way.name)
+                << way.arrival << Input::Typed << QStringLiteral("7")
+                << (inside ? QStringLiteral("17.127.2026") : QStringLiteral("7")) << refused;
+        }
+    }
+    void whateverWayTheFocusCame()
+    {
+        QFETCH(Arrival, arrival);
+        QFETCH(Input, input);
+        QFETCH(QString, entered);
+        QFETCH(QString, shown);
+        QFETCH(QDate, date);
+
+        DateDialog d;
+        FocusReason reason(d.box);
+        QLineEdit *line = d.text();
+        d.dialog.show();
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QCOMPARE(QApplication::focusWidget(), d.box); // the dialog opens with the focus in the box
+        switch (arrival) {
+        case Arrival::WindowOpens:
+            QCOMPARE(reason.last, Qt::ActiveWindowFocusReason);
+            break;
+        case Arrival::Tab:
+            d.ok->setFocus(Qt::OtherFocusReason);
+            KeyInput::press(Qt::Key_Tab);
+            QCOMPARE(reason.last, Qt::TabFocusReason);
+            break;
+        case Arrival::Click:
+            d.next->setFocus(Qt::OtherFocusReason);
+            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
+            QCoreApplication::processEvents();
+            QCOMPARE(reason.last, Qt::MouseFocusReason);
+            break;
+        case Arrival::ClickInFocused: {
+            const int before = reason.arrivals;
+            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
+            QCoreApplication::processEvents();
+            QCOMPARE(reason.arrivals, before);
+            break;
+        }
+        }
+        QCOMPARE(QApplication::focusWidget(), d.box);
+        if (arrival == Arrival::ClickInFocused) {
+            QCOMPARE(line->selectedText(), QString());
+            QCOMPARE(line->cursorPosition(), 5);
+        } else {
+            QCOMPARE(line->selectedText(), QStringLiteral("17.12.2026")); // all of it, not the day alone
+        }
+
+        switch (input) {
+        case Input::Typed:
+            KeyInput::type(entered);
+            break;
+        case Input::InputMethod: {
+            QCOMPARE(QGuiApplication::focusObject(), d.box);
+            QInputMethodEvent commit;
+            commit.setCommitString(entered);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+            break;
+        }
+        case Input::CtrlV:
+            QGuiApplication::clipboard()->setText(entered);
+            KeyInput::strike(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Input::MenuPaste:
+            QGuiApplication::clipboard()->setText(entered);
+            whenMenu([](QMenu *menu) { choose(menu, QStringLiteral("Líma")); });
+            pressMenuKey();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            break;
+        }
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(d.box->date(), kHeld); // nothing is taken before Enter
+
+        KeyInput::press(Qt::Key_Return);
+        QVERIFY(d.dialog.isVisible()); // the Enter that ends typing stays in the box
+        QCOMPARE(QApplication::focusWidget(), d.box);
+        if (date.isValid()) {
+            QCOMPARE(dialogs.texts(), QStringList());
+            QCOMPARE(d.box->date(), date);
+            QCOMPARE(line->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
+        } else {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY2(dialogs.lastText().contains(QStringLiteral("„%1“ er ekki dagsetning").arg(shown)),
+                     qPrintable(dialogs.lastText()));
+            QCOMPARE(d.box->date(), kHeld);
+            QCOMPARE(line->text(), shown); // kept to be mended
+        }
+    }
+
+    // A click into the box that has the focus places the cursor: a digit
+    // mended there is read with the rest.
+    void aClickPlacesTheCursorToMend()
+    {
+        DateDialog d;
+        d.dialog.show();
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QTest::mouseClick(d.text(), Qt::LeftButton, Qt::NoModifier, d.pointAt(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(d.text()->cursorPosition(), 1);
+        KeyInput::press(Qt::Key_Delete);
+        KeyInput::type(QStringLiteral("9"));
+        QCOMPARE(d.text()->text(), QStringLiteral("19.12.2026"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(d.box->date(), QDate(2026, 12, 19));
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // The refusal is a window of its own. Closed with the mouse, it leaves
+    // the clerk's text in the box; a click back into it, to mend it, keeps
+    // it too, and so does a press on the box's frame.
+    void refusalClosedWithTheMouse()
+    {
+        DateDialog d;
+        QLineEdit *line = d.text();
+        d.dialog.show();
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        KeyInput::type(QStringLiteral("31.11.2026"));
+        dialogs.showMessageBoxes(true);
+        whenModal([](QDialog *box) {
+            auto *button = box->findChild<QPushButton *>();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        KeyInput::press(Qt::Key_Return);
+        dialogs.showMessageBoxes(false);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
+
+        // The window system gives the window back (here at once; without a
+        // window manager only with the next click).
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QCOMPARE(QApplication::focusWidget(), d.box);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(2));
+        QCoreApplication::processEvents();
+        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
+        QCOMPARE(line->cursorPosition(), 2);
+        QTest::mouseClick(d.box, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1)); // the frame
+        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
+        QCOMPARE(d.box->date(), kHeld);
+
+        // Mended: "31" becomes "30".
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(2));
+        KeyInput::press(Qt::Key_Backspace);
+        KeyInput::type(QStringLiteral("0"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(d.box->date(), QDate(2026, 11, 30));
+        QCOMPARE(dialogs.messages.size(), 1);
+    }
+
+    // The calendar starts from the date typed; text that is no date is
+    // refused when the calendar's button is pressed, and stays.
+    void calendarButtonReadsTheText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        QTest::newRow("a date") << "5.1.2027" << QDate(2027, 1, 5);
+        QTest::newRow("no date") << "31.11.2026" << QDate();
+    }
+    void calendarButtonReadsTheText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        tabInto(held);
+        KeyInput::type(typed);
+        QTest::mouseClick(held, Qt::LeftButton, Qt::NoModifier, calendarButton(held));
+        QCalendarWidget *calendar = held->calendarWidget();
+        if (date.isValid()) {
+            QTRY_VERIFY(calendar && calendar->isVisible());
+            QCOMPARE(held->date(), date);
+            QCOMPARE(calendar->selectedDate(), date);
+            KeyInput::press(Qt::Key_Escape);
+            QTRY_VERIFY(!calendar->isVisible());
+            QCOMPARE(dialogs.texts(), QStringList());
+        } else {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY(!calendar || !calendar->isVisible());
+            QCOMPARE(held->text(), typed);
+            QCOMPARE(held->date(), kHeld);
+        }
+    }
+
+    // Left for another window with text typed, the box is read when the
+    // focus comes back to another widget of its window: where the window
+    // system activates the window after the click (no window manager), the
+    // click's widget takes the focus without this box losing it again.
+    void focusComesBackElsewhere_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        QTest::newRow("a date") << "5.1.2027" << QDate(2027, 1, 5);
+        QTest::newRow("no date") << "31.11.2026" << QDate();
+    }
+    void focusComesBackElsewhere()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        DateDialog d;
+        d.dialog.show();
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        KeyInput::type(typed);
+
+        QWidget elsewhere; // another program's window
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QCOMPARE(d.text()->text(), typed);
+
+        QTest::mouseClick(d.next, Qt::LeftButton); // the window is not active yet
+        QApplication::setActiveWindow(&d.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QCOMPARE(QApplication::focusWidget(), d.next);
+        if (date.isValid()) {
+            QCOMPARE(d.box->date(), date);
+            QCOMPARE(dialogs.texts(), QStringList());
+        } else {
+            QCOMPARE(d.box->date(), kHeld);
+            QTRY_COMPARE(dialogs.messages.size(), 1);
+            QVERIFY(dialogs.lastText().contains(QStringLiteral("„31.11.2026“ er ekki dagsetning")));
+        }
+        QCOMPARE(d.box->text(), d.box->date().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // Opening the menu and choosing nothing leaves the box as it was: the
+    // arrow keys step its date again.
+    void menuWithoutAChoice()
+    {
+        tabInto(held);
+        bool opened = false;
+        whenMenu([&opened](QMenu *menu) {
+            opened = true;
+            menu->close();
+        });
+        pressMenuKey();
+        QVERIFY(opened);
+        QCOMPARE(QApplication::focusWidget(), held);
+        KeyInput::press(Qt::Key_Up); // no typing: the key steps the date
+        const QDate stepped = held->date();
+        QVERIFY(stepped > kHeld);
+        KeyInput::press(Qt::Key_Tab);
+        QCOMPARE(held->date(), stepped);
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
     // Any key leaves the program running and does what it does in a text
     // box; a key that means nothing to the box goes on to the form, once.
     // Each row runs in a child process: a crash fails the row.
@@ -259,7 +655,7 @@ private slots:
             {"typing: Home", Before::Typing, Qt::Key_Home, none, "", typed, "", 0, "5", 0},
             {"typing: Shift+Home selects", Before::Typing, Qt::Key_Home, shift, "", typed, typed, 0, "5", 0},
             {"typing: Shift+7 types a slash", Before::Typing, Qt::Key_Slash, shift, "/", "1.11/", "", 5, "5", 0},
-            {"typing: AltGr+q is no date", Before::Typing, Qt::Key_At, none, "@", typed, "", 4, "5", 0},
+            {"typing: AltGr+q goes into the text", Before::Typing, Qt::Key_At, none, "@", "1.11@", "", 5, "5", 0},
             // The date shown, all of it selected.
             {"shown: Shift alone", Before::Shown, Qt::Key_Shift, none, "", held, held, 10, "5", 1},
             {"shown: Ctrl alone", Before::Shown, Qt::Key_Control, none, "", held, held, 10, "5", 1},

@@ -273,18 +273,23 @@ private slots:
     void enterAfterATypedDateStoresNothing_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("tabbedInto"); // else typed as the dialog opens, the focus in the box
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("notice");
         QTest::addColumn<QDate>("end");
         QTest::addColumn<QString>("inLetter"); // the letter follows the notice date
-        QTest::newRow("Sagði upp") << "deDateFrom" << "20.1.2025" << QDate(2025, 1, 20) << QDate(2025, 5, 1)
+        QTest::newRow("Sagði upp") << "deDateFrom" << true << "20.1.2025" << QDate(2025, 1, 20) << QDate(2025, 5, 1)
                                    << "3 mánaða uppsögn tekur gildi þann : 20.01.2025";
-        QTest::newRow("Lokadagur") << "cxToDateEdit" << "1.6.2025" << QDate(2024, 12, 14) << QDate(2025, 6, 1)
+        QTest::newRow("Sagði upp, as the dialog opens")
+            << "deDateFrom" << false << "20.1.2025" << QDate(2025, 1, 20) << QDate(2025, 5, 1)
+            << "3 mánaða uppsögn tekur gildi þann : 20.01.2025";
+        QTest::newRow("Lokadagur") << "cxToDateEdit" << true << "1.6.2025" << QDate(2024, 12, 14) << QDate(2025, 6, 1)
                                    << "3 mánaða uppsögn tekur gildi þann : 14.12.2024";
     }
     void enterAfterATypedDateStoresNothing()
     {
         QFETCH(QString, box);
+        QFETCH(bool, tabbedInto);
         QFETCH(QString, typed);
         QFETCH(QDate, notice);
         QFETCH(QDate, end);
@@ -309,10 +314,12 @@ private slots:
                 c->reject();
                 return;
             }
-            // Into the box from the other date box, as the clerk moves on.
-            const bool notice = edit == c->deDateFrom;
-            (notice ? c->cxToDateEdit : c->deDateFrom)->setFocus(Qt::OtherFocusReason);
-            KeyInput::press(notice ? Qt::Key_Backtab : Qt::Key_Tab);
+            if (tabbedInto) {
+                // Into the box from the other date box, as the clerk moves on.
+                const bool notice = edit == c->deDateFrom;
+                (notice ? c->cxToDateEdit : c->deDateFrom)->setFocus(Qt::OtherFocusReason);
+                KeyInput::press(notice ? Qt::Key_Backtab : Qt::Key_Tab);
+            }
             focusBeforeTyping = QApplication::focusWidget();
             KeyInput::type(typed);
             KeyInput::strike(Qt::Key_Return);

@@ -1,10 +1,18 @@
 #include "DialogRecorder.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 DialogRecorder::DialogRecorder()
 {
     Dialogs::Handler h;
     h.onMessage = [this](const Dialogs::Message &m) {
         messages.append(m);
+        if (m_showBoxes) {
+            QMessageBox box(QApplication::activeWindow());
+            box.setText(m.text);
+            box.exec();
+        }
         // A queued answer goes to the next message that offers that button.
         if (!m_answers.isEmpty() && (m.buttons & m_answers.head()))
             return m_answers.dequeue();

@@ -19,6 +19,10 @@ public:
     DialogRecorder &operator=(const DialogRecorder &) = delete;
 
     void answerNext(int button) { m_answers.enqueue(button); }
+    /// Messages are also shown as a modal message box, which the test closes
+    /// (see whenModal): the window below loses its activation, as under the
+    /// real dialog.
+    void showMessageBoxes(bool on) { m_showBoxes = on; }
     void fileNext(const QString &name) { m_files.enqueue(name); }
     /// The answer to the next input box (a null QString: Cancel; none queued: Cancel).
     void inputNext(const QString &text) { m_inputs.enqueue(text); }
@@ -32,6 +36,7 @@ public:
     void clear() { messages.clear(); fileRequests.clear(); inputRequests.clear(); }
 
 private:
+    bool m_showBoxes = false;
     QQueue<int> m_answers;
     QQueue<QString> m_files;
     QQueue<QString> m_inputs;
