@@ -186,6 +186,15 @@ class TestDateEdit : public QObject {
         leave(how);
     }
 
+    // Rows of a typed text that is a date, and of one that is none.
+    static void aDateOrNone()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        QTest::newRow("a date") << "5.1.2027" << QDate(2027, 1, 5);
+        QTest::newRow("no date") << "31.11.2026" << QDate();
+    }
+
     static QPoint calendarButton(DateEdit *edit)
     {
         QStyleOptionComboBox option;
@@ -514,13 +523,7 @@ private slots:
 
     // The calendar starts from the date typed; text that is no date is
     // refused when the calendar's button is pressed, and stays.
-    void calendarButtonReadsTheText_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date"); // invalid: refused
-        QTest::newRow("a date") << "5.1.2027" << QDate(2027, 1, 5);
-        QTest::newRow("no date") << "31.11.2026" << QDate();
-    }
+    void calendarButtonReadsTheText_data() { aDateOrNone(); }
     void calendarButtonReadsTheText()
     {
         QFETCH(QString, typed);
@@ -548,13 +551,7 @@ private slots:
     // focus comes back to another widget of its window: where the window
     // system activates the window after the click (no window manager), the
     // click's widget takes the focus without this box losing it again.
-    void focusComesBackElsewhere_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date"); // invalid: refused
-        QTest::newRow("a date") << "5.1.2027" << QDate(2027, 1, 5);
-        QTest::newRow("no date") << "31.11.2026" << QDate();
-    }
+    void focusComesBackElsewhere_data() { aDateOrNone(); }
     void focusComesBackElsewhere()
     {
         QFETCH(QString, typed);
