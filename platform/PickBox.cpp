@@ -98,8 +98,10 @@ PickBox::PickBox(QWidget *parent)
     grip->setObjectName(QStringLiteral("grip"));
     popupLayout->addWidget(grip, 0, Qt::AlignRight | Qt::AlignBottom);
     grip->hide();
-    // Typing goes on in the box while the list is open (keys reach the popup).
+    // Typing goes on in the box while the list is open (keys reach the popup,
+    // and so does an input method's text, which the popup hands on too).
     m_popup->setFocusProxy(m_edit);
+    m_popup->setAttribute(Qt::WA_InputMethodEnabled);
     m_view->setFocusProxy(m_edit);
     m_view->setModel(m_filter);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -391,6 +393,12 @@ bool PickBox::eventFilter(QObject *watched, QEvent *event)
             emit closedWithoutChoice();
         }
         return false;
+    }
+    if ((event->type() == QEvent::InputMethod || event->type() == QEvent::InputMethodQuery) && watched == m_popup) {
+        // The input method talks to the window that has the keyboard: the
+        // open list. Its text, and its questions, are the box's.
+        QApplication::sendEvent(m_edit, event);
+        return true;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QWidget::eventFilter(watched, event);

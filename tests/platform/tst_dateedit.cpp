@@ -424,6 +424,9 @@ private slots:
             break;
         case Input::InputMethod: {
             QCOMPARE(QGuiApplication::focusObject(), d.box);
+            QInputMethodQueryEvent asked(Qt::ImEnabled); // the input method asks first
+            QCoreApplication::sendEvent(d.box, &asked);
+            QVERIFY(asked.value(Qt::ImEnabled).toBool());
             QInputMethodEvent commit;
             commit.setCommitString(entered);
             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -417,6 +419,56 @@ private slots:
         QCOMPARE(box->lineEdit()->selectedText(), selected);
         QCOMPARE(atDialog.presses, passedOn);
         box->hidePopup();
+    }
+
+    // Text from an input method (a compose key, an on-screen keyboard)
+    // types in the box like keys do, also while the list is open and has
+    // the keyboard: it narrows the list, and Enter picks.
+    void inputMethodTypesInTheBox_data()
+    {
+        QTest::addColumn<QString>("typedFirst");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariantList>("keys");
+        QTest::newRow("list closed") << "" << "þu" << "þu" << QVariantList{QStringLiteral("3001")};
+        QTest::newRow("list open") << "ka" << "ffib" << "kaffib" << QVariantList{QStringLiteral("2001")};
+    }
+    void inputMethodTypesInTheBox()
+    {
+        QFETCH(QString, typedFirst);
+        QFETCH(QString, committed);
+        QFETCH(QString, shown);
+        QFETCH(QVariantList, keys);
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *box = new PickBox(&dialog);
+        layout->addWidget(box);
+        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
+        box->setKey(QStringLiteral("1002"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        type(typedFirst);
+        QCOMPARE(box->isPopupVisible(), !typedFirst.isEmpty());
+
+        // The input method asks whoever has the keyboard whether it takes text.
+        QObject *receiver = QGuiApplication::focusObject();
+        QInputMethodQueryEvent asked(Qt::ImEnabled);
+        QCoreApplication::sendEvent(receiver, &asked);
+        QVERIFY(asked.value(Qt::ImEnabled).toBool());
+        QInputMethodEvent commit;
+        commit.setCommitString(committed);
+        QCoreApplication::sendEvent(receiver, &commit);
+
+        QCOMPARE(box->lineEdit()->text(), shown);
+        QVERIFY(box->isPopupVisible());
+        QCOMPARE(box->shownKeys(), keys);
+        QSignalSpy picked(box, &PickBox::picked);
+        KeyInput::strike(Qt::Key_Return);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(box->key(), keys.first());
     }
 
     void pickBoxAlone()
