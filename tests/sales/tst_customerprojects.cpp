@@ -239,6 +239,43 @@ private slots:
         QCOMPARE(g.focusedRow(), 1);
     }
 
+    // "Breyta Tíma" opens with the focus in its date box: a date typed at
+    // once replaces the whole date shown, and "Skrá" stores that date.
+    void dateTypedAsTheEditorOpens()
+    {
+        Tf_CustomerProjects *list = openList();
+        QVERIFY(list);
+        dialogs.clear();
+        list->RegisteredTimesGrid->setFocusedRow(rowOfId(*list, 1));
+        QWidget *focusAtOpening = nullptr;
+        QWidget *dateBox = nullptr;
+        QString shownAfterEnter;
+        whenModal([&](QDialog *dlg) {
+            auto *e = qobject_cast<TF_CustomerProjectEdit *>(dlg);
+            if (!e) {
+                dlg->reject();
+                return;
+            }
+            QApplication::setActiveWindow(e);
+            if (!QTest::qWaitForWindowActive(e)) {
+                e->reject();
+                return;
+            }
+            dateBox = e->cxDBDateEdit1;
+            focusAtOpening = QApplication::focusWidget();
+            KeyInput::type(QStringLiteral("3.12.2024"));
+            KeyInput::strike(Qt::Key_Return);
+            shownAfterEnter = e->cxDBDateEdit1->text();
+            QTest::mouseClick(e->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->cxButton2, Qt::LeftButton);
+        QVERIFY(dateBox);
+        QCOMPARE(focusAtOpening, dateBox);
+        QCOMPARE(shownAfterEnter, QStringLiteral("03.12.2024"));
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("select date(date) from temp_kvittanir where id = 1")).toDate(), QDate(2024, 12, 3));
+    }
+
     // "Eyða Tíma" deletes (marks stada 1) only after Yes.
     void deleteOnlyOnYes()
     {
