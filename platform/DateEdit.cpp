@@ -39,7 +39,14 @@ DateEdit::DateEdit(QWidget *parent)
             Dialogs::error(m_refusal);
     });
     lineEdit()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMovedOn(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { focusMovedOn(now); });
+}
+
+DateEdit::~DateEdit()
+{
+    // QWidget's destructor moves the focus away, after this box is gone.
+    disconnect(m_focusWatch);
 }
 
 bool DateEdit::isEmpty() const

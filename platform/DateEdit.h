@@ -29,6 +29,7 @@ class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget *parent = nullptr);
+    ~DateEdit() override;
 
     /// The box shows nothing: it has a special value text and stands at its
     /// minimum date.
@@ -56,6 +57,7 @@ private:
     void setTyping(bool typing);
     /// What the box shows for the date it holds.
     QString heldText() const;
+    /// A press at `pos` is on the calendar button (or a step button).
     bool onButton(const QPoint &pos) const;
     void selectAllOnFocus(Qt::FocusReason reason);
     /// The focus went to another widget of this window while this box was
@@ -79,4 +81,5 @@ private:
     bool m_typing = false;
     QString m_refusal;
     QTimer m_refusalTimer;
+    QMetaObject::Connection m_focusWatch;
 };
