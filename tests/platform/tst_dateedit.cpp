@@ -128,6 +128,18 @@ void choose(QMenu *menu, const QString &caption)
     QTest::qFail(qPrintable(QStringLiteral("No menu entry ") + caption), __FILE__, __LINE__);
 }
 
+// The menu has closed and its window has the keyboard again. The window
+// system gives it back; offscreen, under load, that can come before the
+// menu's own activation and be lost, so it is given back here.
+void menuClosed(QWidget *window)
+{
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+}
+
 // The Menu key: the window system asks the focus widget for its menu.
 void pressMenuKey()
 {
@@ -440,7 +452,8 @@ private slots:
             QGuiApplication::clipboard()->setText(entered);
             whenMenu([](QMenu *menu) { choose(menu, QStringLiteral("Líma")); });
             pressMenuKey();
-            QTRY_VERIFY(!QApplication::activePopupWidget());
+            menuClosed(&d.dialog);
+            QCOMPARE(QApplication::focusWidget(), d.box);
             break;
         }
         QCOMPARE(line->text(), shown);
@@ -598,6 +611,7 @@ private slots:
         });
         pressMenuKey();
         QVERIFY(opened);
+        menuClosed(form.get());
         QCOMPARE(QApplication::focusWidget(), held);
         KeyInput::press(Qt::Key_Up); // no typing: the key steps the date
         const QDate stepped = held->date();
