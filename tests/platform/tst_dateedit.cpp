@@ -309,6 +309,10 @@ private slots:
         QTest::newRow("erased") << "held" << "" << Leave::Enter << "Dagsetningu vantar";
         QTest::newRow("empty box, no date") << "empty" << "40.1.2027" << Leave::Tab << "„40.1.2027“ er ekki dagsetning";
         QTest::newRow("empty box, its own lowest date") << "empty" << "1.1.1900" << Leave::Enter << "01.01.1900 er utan";
+        QTest::newRow("letters") << "held" << "tíu" << Leave::Tab << "„tíu“ er ekki dagsetning";
+        const QString longText = QStringLiteral("0123456789").repeated(6);
+        QTest::newRow("a long text, quoted in part")
+            << "held" << longText << Leave::Enter << "„" + longText.left(40) + "…“ er ekki dagsetning";
     }
     void refused()
     {
