@@ -49,6 +49,35 @@ DataSet catalogue()
 
 using KeyInput::type;
 
+// A dialog with a pick box on the catalogue (1002 chosen) and a default
+// button.
+struct PickDialog {
+    QDialog dialog;
+    PickBox *box = new PickBox(&dialog);
+    QPushButton *ok = new QPushButton(QStringLiteral("Í lagi"), &dialog);
+
+    PickDialog()
+    {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(box);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
+        box->setKey(QStringLiteral("1002"));
+    }
+    // Shown and active, the box's whole text selected, as after Tab.
+    bool open()
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return false;
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        return true;
+    }
+};
+
 void key(Qt::Key k) { KeyInput::press(k); }
 
 struct Host {
@@ -386,22 +415,12 @@ private slots:
         QFETCH(bool, listOpen);
         QFETCH(int, passedOn);
 
-        QDialog dialog;
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *box = new PickBox(&dialog);
-        layout->addWidget(box);
-        auto *ok = new QPushButton(QStringLiteral("Í lagi"), &dialog);
-        ok->setDefault(true);
-        layout->addWidget(ok);
+        PickDialog d;
+        QDialog &dialog = d.dialog;
+        PickBox *box = d.box;
         int okClicks = 0;
-        connect(ok, &QPushButton::clicked, this, [&okClicks] { ++okClicks; });
-        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
-        box->setKey(QStringLiteral("1002"));
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        box->lineEdit()->setFocus();
-        box->lineEdit()->selectAll();
+        connect(d.ok, &QPushButton::clicked, this, [&okClicks] { ++okClicks; });
+        QVERIFY(d.open());
         type(QStringLiteral("ka"));
         QVERIFY(box->isPopupVisible());
         QCOMPARE(box->shownKeys(), (QVariantList{QStringLiteral("1001"), QStringLiteral("2001")}));
@@ -439,17 +458,9 @@ private slots:
         QFETCH(QString, committed);
         QFETCH(QString, shown);
         QFETCH(QVariantList, keys);
-        QDialog dialog;
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *box = new PickBox(&dialog);
-        layout->addWidget(box);
-        box->setList(catalogue(), QStringLiteral("id"), QStringLiteral("name"));
-        box->setKey(QStringLiteral("1002"));
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        box->lineEdit()->setFocus();
-        box->lineEdit()->selectAll();
+        PickDialog d;
+        PickBox *box = d.box;
+        QVERIFY(d.open());
         type(typedFirst);
         QCOMPARE(box->isPopupVisible(), !typedFirst.isEmpty());
 
