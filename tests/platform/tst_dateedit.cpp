@@ -682,6 +682,8 @@ private slots:
             {"shown: Ctrl+V types", Before::Shown, Qt::Key_V, ctrl, "", "5", "", 1, "5", 0},
             {"shown: Home", Before::Shown, Qt::Key_Home, none, "", held, "", 0, "5", 0},
             {"shown: Shift+7 starts typing", Before::Shown, Qt::Key_Slash, shift, "/", "/", "", 1, "5", 0},
+            {"shown: Ctrl+X cuts and starts typing", Before::Shown, Qt::Key_X, ctrl, "", "", "", 0, held, 0},
+            {"shown: Ctrl+Z has nothing to undo", Before::Shown, Qt::Key_Z, ctrl, "", held, held, 10, "5", 0},
             // After a refusal, the refused text selected.
             {"refused: Ctrl+A", Before::Refused, Qt::Key_A, ctrl, "", refused, refused, 10, "5", 0},
             {"refused: Ctrl+C copies", Before::Refused, Qt::Key_C, ctrl, "", refused, refused, 10, refused, 0},

@@ -1,7 +1,8 @@
 // A docked screen whose work lets the window process events, its tab closed
 // meanwhile: the screen stays until the work has ended (never freed under
-// it), the work stops at its next pause, its controls come back, and the
-// application shows nothing for the stop.
+// it), the work stops at its next pause, its controls come back, a window it
+// opened beside the main window is hidden at once, and the application shows
+// nothing for the stop.
 
 #include "DialogRecorder.h"
 #include "TestMain.h"
@@ -107,10 +108,16 @@ private slots:
         auto *s = new WorkScreen(6);
         QPointer<WorkScreen> screen = s;
         tabs.dock(s);
+        // A window the screen opened beside the main window goes with the
+        // tab at once, though the screen stays until its work ends.
+        QPointer<QWidget> ownWindow = new QWidget(s, Qt::Window);
+        ownWindow->show();
         bool aliveAfterClose = false;
+        bool ownWindowShownAfterClose = true;
         auto close = [&] {
             clickClose(tabs, screen);
             aliveAfterClose = !screen.isNull();
+            ownWindowShownAfterClose = ownWindow && ownWindow->isVisible();
         };
         s->atStep = [&](int step) {
             // Pauses let events through at most every YieldIntervalMs: wait,
@@ -136,8 +143,10 @@ private slots:
         QVERIFY(!ScreenWork::running(screen));
         QVERIFY(screen->start->isEnabled());
         QVERIFY(aliveAfterClose);
+        QVERIFY(!ownWindowShownAfterClose);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(screen.isNull());
+        QVERIFY(ownWindow.isNull());
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.texts().join(" / ")));
     }
 
