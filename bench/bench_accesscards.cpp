@@ -22,6 +22,7 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/LayoutClasses.h"
 #include "platform/Program.h"
 #include "platform/RowStore.h"
@@ -29,7 +30,6 @@
 #include "sales/U_AccessCard_Access.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QTimeEdit>
 #include <cstdio>
 

@@ -35,10 +35,10 @@
 #include "catalog/U_WebStoreItem.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/RowStore.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -24,6 +24,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
@@ -32,7 +33,6 @@
 #include "sales/U_CustomerInvoices.h"
 #include "sales/U_SalesJournal.h"
 
-#include <QDateEdit>
 #include <cstdio>
 
 namespace {

@@ -28,10 +28,10 @@
 #include "catalog/StoreItemSearch.h"
 #include "catalog/U_ItemSearchMultiLocation.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <functional>
 #include <QFile>

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Db.h"
 #include "platform/RowStore.h"
@@ -23,7 +24,6 @@
 #include "sales/U_WorkingHoursList.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>

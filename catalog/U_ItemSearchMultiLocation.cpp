@@ -2,6 +2,7 @@
 
 #include "catalog/MultiStoreSearch.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
@@ -12,7 +13,6 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,8 +26,8 @@ TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     FormLoader::load(this, QStringLiteral("U_ItemSearchMultiLocation"));
     cxTextEdit1 = FormLoader::child<QLineEdit>(this, "cxTextEdit1");
     cxCheckBox1 = FormLoader::child<QCheckBox>(this, "cxCheckBox1");
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxCheckListBox1 = FormLoader::child<QListWidget>(this, "cxCheckListBox1");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
@@ -37,7 +37,7 @@ TF_ItemSearchMultiLocation::TF_ItemSearchMultiLocation(QWidget *parent)
     cxSearchProgress->hide();
 
     // The date boxes start empty: their lowest date shows as a blank.
-    for (QDateEdit *d : {cxDateEdit1, cxDateEdit2}) {
+    for (DateEdit *d : {cxDateEdit1, cxDateEdit2}) {
         d->setMinimumDate(emptyDate());
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDate(emptyDate());

@@ -14,7 +14,7 @@
 class DataGrid;
 class MultiStoreSearch;
 class QCheckBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,8 +32,8 @@ public:
     // Components of the layout.
     QLineEdit *cxTextEdit1 = nullptr;   // "Vörunúmer :"
     QCheckBox *cxCheckBox1 = nullptr;   // "Skoða sölutölur"
-    QDateEdit *cxDateEdit1 = nullptr;   // "Frá :" (empty until set)
-    QDateEdit *cxDateEdit2 = nullptr;   // "Til :" (empty until set)
+    DateEdit *cxDateEdit1 = nullptr;    // "Frá :" (empty until set)
+    DateEdit *cxDateEdit2 = nullptr;    // "Til :" (empty until set)
     QListWidget *cxCheckListBox1 = nullptr; // the stores, ticked to search
     DataGrid *cxGrid1 = nullptr;
     QPushButton *cxButton2 = nullptr;   // "Leita"

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/RowStore.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -40,7 +40,7 @@ TStockValueReport::TStockValueReport(QWidget *parent)
     SalesGroupComboBox = FormLoader::child<QComboBox>(this, "SalesGroupComboBox");
     vendorComboBox = FormLoader::child<QComboBox>(this, "vendorComboBox");
     FloorItemQty = FormLoader::child<QSpinBox>(this, "FloorItemQty");
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
     cbIncludeVAT = FormLoader::child<QCheckBox>(this, "cbIncludeVAT");
     StockValueReportGrid = FormLoader::child<DataGrid>(this, "StockValueReportGrid");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

@@ -11,7 +11,7 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QPushButton;
 class QShowEvent;
 class QSpinBox;
@@ -27,7 +27,7 @@ public:
     QComboBox *SalesGroupComboBox = nullptr; // "Tegund "
     QComboBox *vendorComboBox = nullptr;     // "Birgi"
     QSpinBox *FloorItemQty = nullptr;        // "Magn"
-    QDateEdit *cxDateEdit1 = nullptr;        // "Viðm. dags"
+    DateEdit *cxDateEdit1 = nullptr;         // "Viðm. dags"
     QCheckBox *cbIncludeVAT = nullptr;       // "Verð með VSK"
     DataGrid *StockValueReportGrid = nullptr;
     QPushButton *cxButton2 = nullptr;        // "Sækja"

@@ -5,354 +5,497 @@
 #include "platform/Format.h"
 #include "platform/TextLimits.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QClipboard>
-#include <QInputMethodEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHideEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QSignalBlocker>
+#include <QScreen>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 const QString kHowToType = QStringLiteral("Sláðu inn dag, mánuð og ár, til dæmis 1.11.2026 eða 01.11.26.");
 // A refused text is quoted in the message up to this many characters.
 constexpr int kQuotedLength = 40;
+// A wheel notch.
+constexpr int kNotch = 120;
+
+enum class Section { Day, Month, Year };
+
+// The day, month and year of a display format in the order they are shown.
+QList<Section> sectionsOf(const QString &format)
+{
+    QList<Section> sections;
+    QChar before;
+    for (const QChar c : format) {
+        if (c != before) {
+            if (c == QLatin1Char('d'))
+                sections << Section::Day;
+            else if (c == QLatin1Char('M'))
+                sections << Section::Month;
+            else if (c == QLatin1Char('y'))
+                sections << Section::Year;
+        }
+        before = c;
+    }
+    return sections;
+}
+
+// Which run of digits of `text` holds `position` (a position just after a
+// run belongs to it).
+int digitRunAt(const QString &text, int position)
+{
+    int run = 0;
+    for (int i = 0; i < text.size();) {
+        if (!text.at(i).isDigit()) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        if (position <= end)
+            return run;
+        ++run;
+        i = end;
+    }
+    return qMax(0, run - 1);
+}
 
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent)
-    : QDateEdit(parent)
+    : QLineEdit(parent)
 {
-    m_refusalTimer.setSingleShot(true);
-    m_refusalTimer.setInterval(20);
-    connect(&m_refusalTimer, &QTimer::timeout, this, [this] {
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-            m_refusalTimer.start();
-            return;
-        }
-        if (isVisible())
-            Dialogs::error(m_refusal);
-    });
-    lineEdit()->installEventFilter(this);
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
-                           [this](QWidget *, QWidget *now) { focusMovedOn(now); });
+    showHeld();
+    // Whatever edits the text makes it the clerk's: a key, a paste, an input
+    // method, a drop, an undo. An edit that brings back the date shown
+    // leaves nothing to read.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { setTyping(text != heldText()); });
 }
 
 DateEdit::~DateEdit()
 {
-    // QWidget's destructor moves the focus away, after this box is gone.
-    disconnect(m_focusWatch);
+    setTyping(false);
 }
 
 bool DateEdit::isEmpty() const
 {
-    return canBeEmpty() && date() == minimumDate();
-}
-
-bool DateEdit::canBeEmpty() const
-{
-    return !specialValueText().isEmpty();
+    return canBeEmpty() && m_date == m_minimum;
 }
 
 QDate DateEdit::lowestDate() const
 {
-    // In a box that can be empty the minimum date is its empty value.
-    return canBeEmpty() ? minimumDate().addDays(1) : minimumDate();
+    return canBeEmpty() ? m_minimum.addDays(1) : m_minimum;
 }
 
 QString DateEdit::heldText() const
 {
-    return isEmpty() ? specialValueText() : textFromDateTime(dateTime());
+    return isEmpty() ? m_specialValueText : m_date.toString(m_displayFormat);
 }
 
-QValidator::State DateEdit::validate(QString &text, int &pos) const
+void DateEdit::setDate(QDate date)
 {
+    if (!date.isValid())
+        return;
+    date = qBound(m_minimum, date, m_maximum);
+    const bool changed = date != m_date;
+    m_date = date;
     if (!m_typing)
-        return QDateEdit::validate(text, pos);
-    // While typing, any text: it is judged whole when the box is left, and
-    // what is no date is refused then, with a message. A key refused here
-    // would be lost without a sign.
-    return QValidator::Intermediate;
+        showHeld();
+    if (changed)
+        emit dateChanged(m_date);
 }
 
-void DateEdit::fixup(QString &input) const
+void DateEdit::setMinimumDate(QDate minimum)
 {
-    // Qt's fix-up of a typed text (the text box asks for it when the focus
-    // goes to another window) changes nothing shown, but its section parser
-    // keeps the typed day and lays it later over the held date.
+    if (!minimum.isValid())
+        return;
+    m_minimum = minimum;
+    m_maximum = qMax(m_maximum, minimum);
+    if (m_date < minimum)
+        setDate(minimum);
+    else if (!m_typing)
+        showHeld(); // the minimum may be the empty value now
+}
+
+void DateEdit::setMaximumDate(QDate maximum)
+{
+    if (!maximum.isValid())
+        return;
+    m_maximum = maximum;
+    m_minimum = qMin(m_minimum, maximum);
+    if (m_date > maximum)
+        setDate(maximum);
+}
+
+void DateEdit::setSpecialValueText(const QString &text)
+{
+    m_specialValueText = text;
     if (!m_typing)
-        QDateEdit::fixup(input);
+        showHeld();
 }
 
-bool DateEdit::startsTyping(const QKeyEvent *event) const
+void DateEdit::setDisplayFormat(const QString &format)
 {
-    for (const QKeySequence::StandardKey edit :
-         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
-          QKeySequence::DeleteCompleteLine})
-        if (event->matches(edit))
-            return true;
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
-        return true;
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    return !event->text().isEmpty() && event->text().at(0).isPrint();
+    m_displayFormat = format;
+    if (!m_typing)
+        showHeld();
+}
+
+bool DateEdit::calendarPopup() const
+{
+    return m_calendarButton != nullptr;
+}
+
+void DateEdit::setCalendarPopup(bool on)
+{
+    if (on == calendarPopup())
+        return;
+    if (on) {
+        m_calendarButton = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        m_calendarButton->setVisible(!isReadOnly());
+        connect(m_calendarButton, &QAction::triggered, this, &DateEdit::openCalendar);
+    } else {
+        delete m_calendarButton;
+        m_calendarButton = nullptr;
+    }
+}
+
+QCalendarWidget *DateEdit::calendarWidget()
+{
+    if (!m_calendar) {
+        auto *popup = new QFrame(this, Qt::Popup);
+        popup->setFrameShape(QFrame::StyledPanel);
+        auto *layout = new QVBoxLayout(popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_calendar = new QCalendarWidget(popup);
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(m_calendar);
+        // A day clicked, or Enter on the day marked, is the clerk's choice.
+        auto pick = [this](QDate date) {
+            m_calendarPopup->hide();
+            setDate(date);
+            selectAll();
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, pick);
+        m_calendarPopup = popup;
+    }
+    return m_calendar;
+}
+
+void DateEdit::openCalendar()
+{
+    if (!calendarPopup() || isReadOnly() || !isEnabled())
+        return;
+    // The calendar starts from the date typed.
+    if (!readBeforeLeaving(false))
+        return;
+    QCalendarWidget *calendar = calendarWidget();
+    calendar->setDateRange(lowestDate(), m_maximum);
+    const QDate shown = isEmpty() ? Clock::today() : m_date;
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+
+    QWidget *popup = m_calendarPopup;
+    popup->adjustSize();
+    const QSize size = popup->sizeHint();
+    const QRect screen = this->screen()->availableGeometry();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (at.y() + size.height() > screen.bottom())
+        at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+    at.setX(qMax(screen.left(), qMin(at.x(), screen.right() - size.width())));
+    popup->move(at);
+    popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
 }
 
 void DateEdit::setTyping(bool typing)
 {
+    if (typing == m_typing)
+        return;
     m_typing = typing;
-    // Qt's section logic follows the text's changes and cursor moves and
-    // puts the held date back over text it cannot read (a click to mend a
-    // digit would do it). While the clerk types, it hears nothing.
-    lineEdit()->blockSignals(typing);
+    m_eatingClick = false;
+    // While the clerk's text stands, every press and shortcut of the program
+    // is looked at: one that would leave the box waits for the text to be
+    // read (eventFilter).
+    if (typing)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
-void DateEdit::beginTyping()
+void DateEdit::showHeld()
 {
-    setTyping(true);
-    if (isEmpty())
-        lineEdit()->clear(); // no blank of the empty box before what is typed
+    setTyping(false);
+    setText(heldText());
 }
 
-void DateEdit::passToText(QEvent *event)
+void DateEdit::stepBy(int steps)
 {
-    // Straight to the text, past the section logic, which must not see a
-    // half-typed date. Handed to the text box alone: a key it ignores comes
-    // back here with the event ignored and goes on to this box's parents, as
-    // it would from any text box. Sent through the application instead, it
-    // would travel up from the text box to this box again, and round again,
-    // until the stack ran out.
-    lineEdit()->event(event);
-}
+    if (isReadOnly() || m_typing || steps == 0)
+        return;
+    // The section at the cursor; a whole selection starts at the day, as
+    // the box is entered.
+    const int start = selectionStart();
+    const int length = selectedText().size();
+    const int cursor = cursorPosition();
+    const int at = start >= 0 ? start : cursor;
+    const QList<Section> sections = sectionsOf(m_displayFormat);
+    const Section section = sections.value(digitRunAt(text(), at), Section::Day);
 
-bool DateEdit::event(QEvent *event)
-{
-    if (event->type() == QEvent::InputMethod && !isReadOnly()) {
-        // Text from an input method (a compose key, an on-screen keyboard)
-        // is typing like any key.
-        const auto *input = static_cast<QInputMethodEvent *>(event);
-        if (!m_typing && (!input->commitString().isEmpty() || !input->preeditString().isEmpty()))
-            beginTyping();
-        if (m_typing) {
-            passToText(event);
-            return true;
-        }
-    }
-    return QDateEdit::event(event);
-}
-
-bool DateEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    // A middle click pastes the X selection into the text: typing too.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !m_typing && !isReadOnly()
-        && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
-        && QGuiApplication::clipboard()->supportsSelection())
-        setTyping(true);
-    return QDateEdit::eventFilter(watched, event);
+    const QDate from = isEmpty() ? Clock::today() : m_date;
+    QDate to = section == Section::Year    ? from.addYears(steps)
+               : section == Section::Month ? from.addMonths(steps)
+                                           : from.addDays(steps);
+    to = qBound(lowestDate(), to, m_maximum);
+    setDate(to);
+    // The date is shown in the same places: the selection stays.
+    if (length > 0)
+        setSelection(start, length);
+    else
+        setCursorPosition(cursor);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
     if (isReadOnly()) {
-        QDateEdit::keyPressEvent(event);
+        QLineEdit::keyPressEvent(event);
         return;
     }
-    if (!m_typing) {
-        if (!startsTyping(event)) {
-            QDateEdit::keyPressEvent(event);
-            return;
-        }
-        beginTyping();
-        passToText(event);
-        return;
-    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!takeTyped()) {
-            event->accept();
-            refuseNow();
-            return;
-        }
-        // Taken: the box reports the end of editing as on any Enter, and
-        // what is typed next replaces the whole date. This Enter ends the
-        // typing and is used up here, so the clerk sees the date (and what
-        // follows from it) before anything is done with it: a dialog's
-        // default button takes the next Enter, not this one.
-        QDateEdit::keyPressEvent(event);
-        lineEdit()->selectAll();
+        if (!m_typing)
+            break; // on to the dialog's default button
+        // This Enter ends the typing and is used up here, so the clerk sees
+        // the date taken (and what follows from it) before anything is done
+        // with it: a dialog's default button takes the next Enter.
         event->accept();
+        if (takeTyped())
+            selectAll();
+        else
+            refuse();
         return;
     case Qt::Key_Escape:
-        showHeld();
-        lineEdit()->selectAll();
+        if (!m_typing)
+            break; // on to the dialog
         event->accept();
+        showHeld();
+        selectAll();
         return;
-    case Qt::Key_Up:
+    case Qt::Key_F4:
+        // The keys that open a drop-down list open the calendar; they never
+        // step the date.
+        event->accept();
+        openCalendar();
+        return;
     case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        event->accept(); // no stepping from half a date
-        return;
-    default:
-        passToText(event);
-        return;
-    }
-}
-
-void DateEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (isReadOnly() || m_typing) {
-        QDateEdit::contextMenuEvent(event);
-        return;
-    }
-    // The menu's Paste, Cut, Delete and Undo edit the text as keys do. What
-    // is chosen is known only after the menu, so the text is the clerk's
-    // meanwhile, and is given back when it still shows the held date
-    // (copied, stepped, or nothing chosen).
-    const QPointer<DateEdit> alive(this);
-    setTyping(true);
-    QDateEdit::contextMenuEvent(event);
-    if (alive && m_typing && lineEdit()->text() == heldText())
-        setTyping(false);
-}
-
-void DateEdit::focusInEvent(QFocusEvent *event)
-{
-    const Qt::FocusReason reason = event->reason();
-    if (m_typing) {
-        // The clerk's text stays, however the focus comes back to it.
-        QWidget::focusInEvent(event);
-        passToText(event);
-    } else {
-        QDateEdit::focusInEvent(event);
-    }
-    selectAllOnFocus(reason);
-}
-
-void DateEdit::selectAllOnFocus(Qt::FocusReason reason)
-{
-    if (reason == Qt::MouseFocusReason) {
-        // After the click has placed the cursor; a drag still selects a part.
-        QTimer::singleShot(0, this, [this] {
-            if (hasFocus() && !lineEdit()->hasSelectedText())
-                lineEdit()->selectAll();
-        });
-        return;
-    }
-    // Back from a message box or a menu while typing, the cursor stays where
-    // the clerk left it. Otherwise all of it is selected, also when a dialog
-    // opens with the focus here (that focus comes with the window's
-    // activation): Qt would select the day alone, and a date typed over it
-    // would go into the day.
-    const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    if (!(m_typing && back))
-        lineEdit()->selectAll();
-}
-
-void DateEdit::focusOutEvent(QFocusEvent *event)
-{
-    if (m_typing) {
-        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
-            // Another window or a menu for a moment (a message box too).
-            QWidget::focusOutEvent(event);
-            passToText(event);
+        if (modifiers == Qt::AltModifier) {
+            event->accept();
+            openCalendar();
             return;
         }
-        leaveTyping();
-    }
-    QDateEdit::focusOutEvent(event);
-}
-
-void DateEdit::focusMovedOn(QWidget *now)
-{
-    // Where the window system activates a window only after the click that
-    // did it, the clicked widget takes the focus straight from the window
-    // before, and this box, left for that window with text typed, hears of
-    // no leaving.
-    if (m_typing && now && now != this && now->window() == window() && !hasFocus())
-        leaveTyping();
-}
-
-bool DateEdit::focusNextPrevChild(bool next)
-{
-    if (m_typing && !takeTyped()) {
-        refuseNow();
-        return true;
-    }
-    // Tab leaves the box; it does not walk through day, month and year.
-    return QWidget::focusNextPrevChild(next);
-}
-
-bool DateEdit::onButton(const QPoint &pos) const
-{
-    if (calendarPopup()) {
-        QStyleOptionComboBox option;
-        option.initFrom(this);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, pos, this) == QStyle::SC_ComboBoxArrow;
-    }
-    QStyleOptionSpinBox option;
-    initStyleOption(&option);
-    const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, pos, this);
-    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
-}
-
-void DateEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (!onButton(event->position().toPoint())) {
-        // The frame around the text. Qt takes a press there for one on its
-        // step-up button (the two share a number), and a click on the edge
-        // of the box would move the date a day on.
+        Q_FALLTHROUGH();
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (modifiers != Qt::NoModifier)
+            break;
         event->accept();
+        const int steps = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : event->key() == Qt::Key_PageUp ? 10 : -10;
+        stepBy(steps); // nothing while typing: no step from half a date
         return;
     }
-    // The box's button: the calendar (or a step) starts from the date typed,
-    // which is taken first; text that is no date is refused and stays.
-    if (m_typing && !takeTyped()) {
-        event->accept();
-        refuseNow();
-        return;
+    default:
+        break;
     }
-    QDateEdit::mousePressEvent(event);
-    if (isEmpty() && calendarPopup()) {
-        QCalendarWidget *calendar = calendarWidget();
-        if (calendar && calendar->isVisible()) {
-            const QDate today = Clock::today();
-            calendar->setCurrentPage(today.year(), today.month());
-        }
-    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DateEdit::wheelEvent(QWheelEvent *event)
 {
-    if (m_typing) {
-        event->accept(); // no stepping from half a date
+    // Over a box the clerk is not in, the wheel scrolls the form: no date
+    // changes unseen.
+    if (!hasFocus() || isReadOnly()) {
+        event->ignore();
         return;
     }
-    QDateEdit::wheelEvent(event);
+    event->accept();
+    if (m_typing)
+        return;
+    m_wheelAngle += event->angleDelta().y();
+    const int steps = m_wheelAngle / kNotch;
+    m_wheelAngle -= steps * kNotch;
+    stepBy(steps);
+}
+
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        // The click places the cursor first; see mouseReleaseEvent.
+        m_selectAfterClick = true;
+        break;
+    case Qt::PopupFocusReason:
+        // Back from the box's menu or calendar: the cursor stays where it
+        // was, for the menu's Paste too.
+        break;
+    case Qt::ActiveWindowFocusReason:
+        // Back from a message box, the clerk's cursor stays where it was.
+        // Otherwise (a dialog opening with the focus here) all of it is
+        // selected.
+        if (m_typing)
+            break;
+        Q_FALLTHROUGH();
+    default:
+        selectAll();
+        break;
+    }
+}
+
+void DateEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // Unless the click that brought the focus dragged a selection, all of
+    // the text is selected, as on any arrival.
+    if (m_selectAfterClick && event->buttons() == Qt::NoButton) {
+        m_selectAfterClick = false;
+        if (!hasSelectedText())
+            selectAll();
+    }
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_selectAfterClick = false;
+    const Qt::FocusReason reason = event->reason();
+    // Another window or a menu for a while: the text waits. Tab and clicks
+    // were read before the focus moved; what moved it otherwise is read once
+    // its work is done, when it is clear whether the box is still in sight.
+    if (m_typing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        QTimer::singleShot(0, this, &DateEdit::readAfterFocusLeft);
+}
+
+void DateEdit::readAfterFocusLeft()
+{
+    // A tab put behind another keeps the text for the clerk's return.
+    if (!m_typing || hasFocus() || !isVisible())
+        return;
+    readBeforeLeaving(false);
+}
+
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab leave the box only with its text read.
+    if (!readBeforeLeaving(false))
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void DateEdit::hideEvent(QHideEvent *event)
+{
+    QLineEdit::hideEvent(event);
+    // The box's window closed (it is not minimised, nor the box's tab put
+    // behind another): what was typed goes with it, as with a closed card,
+    // and a dialog kept for the next use opens with its date.
+    if (m_typing && !event->spontaneous() && !window()->isVisible())
+        showHeld();
+}
+
+void DateEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange && m_calendarButton)
+        m_calendarButton->setVisible(!isReadOnly());
+}
+
+QSize DateEdit::sizeHint() const
+{
+    // As wide as a date; a text box is made for some 17 letters.
+    QSize size = QLineEdit::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const QString widest = QDate(2000, 12, 28).toString(m_displayFormat) + QLatin1Char(' ');
+    size.rwidth() += metrics.horizontalAdvance(widest) - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+    return size;
+}
+
+bool DateEdit::pressElsewhere(QObject *receiver, QEvent *event) const
+{
+    QWidget *target = nullptr;
+    if (receiver->isWidgetType()) {
+        target = static_cast<QWidget *>(receiver);
+    } else if (receiver->isWindowType()) {
+        // The window system's press reaches the window first, before the
+        // focus moves or any widget hears of it.
+        if (receiver != window()->windowHandle())
+            return false;
+        target = window()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (!target)
+            target = window();
+    } else {
+        return false;
+    }
+    return target->window() == window() && target != this && !isAncestorOf(target);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Installed on the application while the clerk's text stands.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_eatingClick)
+            return true;
+        // A click elsewhere in the window acts only on a date taken; on a
+        // text refused it does nothing.
+        return pressElsewhere(watched, event) && !readBeforeLeaving(true);
+    case QEvent::MouseMove:
+        return m_eatingClick;
+    case QEvent::MouseButtonRelease:
+        if (!m_eatingClick)
+            return false;
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_eatingClick = false;
+            // The message comes once the hand has let go, so it is not
+            // taken for the click's own doing nor closed by it.
+            QTimer::singleShot(0, this, [this] {
+                if (m_typing)
+                    refuse();
+            });
+        }
+        return true;
+    case QEvent::Shortcut:
+        // A shortcut of the window acts on the date taken.
+        return hasFocus() && !readBeforeLeaving(false);
+    default:
+        return false;
+    }
 }
 
 bool DateEdit::takeTyped()
 {
-    const QString typed = lineEdit()->text().trimmed();
+    const QString typed = text().trimmed();
     QDate typedDate;
     if (typed == heldText().trimmed()) {
-        typedDate = date(); // as it was shown (an empty box's blank too)
+        typedDate = m_date; // as it was shown (an empty box's blank too)
     } else if (typed.isEmpty()) {
         if (!canBeEmpty())
             return false;
-        typedDate = minimumDate();
+        typedDate = m_minimum;
     } else {
         typedDate = Format::parseDate(typed, Clock::today());
-        if (!typedDate.isValid() || typedDate < lowestDate() || typedDate > maximumDate())
+        if (!typedDate.isValid() || typedDate < lowestDate() || typedDate > m_maximum)
             return false;
     }
     setTyping(false);
@@ -361,23 +504,28 @@ bool DateEdit::takeTyped()
     return true;
 }
 
-void DateEdit::leaveTyping()
+bool DateEdit::readBeforeLeaving(bool afterClick)
 {
-    const QString typed = lineEdit()->text();
-    if (!takeTyped())
-        refuseAfterClick(typed);
+    if (!m_typing)
+        return true;
+    const QPointer<DateEdit> alive(this);
+    if (takeTyped())
+        return true; // (what the date's change set off may have closed the box)
+    if (!alive)
+        return false;
+    // The text stays in the box, with the focus, to be mended.
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    if (afterClick)
+        m_eatingClick = true; // the message follows the release
+    else
+        refuse();
+    return false;
 }
 
-void DateEdit::showHeld()
+void DateEdit::refuse()
 {
-    setTyping(false);
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(heldText());
-}
-
-QString DateEdit::refusal(const QString &typed, bool textKept) const
-{
-    const QString t = typed.trimmed();
+    const QString t = text().trimmed();
     QString why;
     if (t.isEmpty()) {
         why = QStringLiteral("Dagsetningu vantar í reitinn.");
@@ -385,7 +533,7 @@ QString DateEdit::refusal(const QString &typed, bool textKept) const
         const QDate d = Format::parseDate(t, Clock::today());
         if (d.isValid()) {
             why = QStringLiteral("%1 er utan þess sem reiturinn tekur við, %2 til %3.")
-                      .arg(Format::date(d), Format::date(lowestDate()), Format::date(maximumDate()));
+                      .arg(Format::date(d), Format::date(lowestDate()), Format::date(m_maximum));
         } else {
             QString quoted = TextLimits::leftCharacters(t, kQuotedLength);
             if (quoted.size() < t.size())
@@ -393,25 +541,10 @@ QString DateEdit::refusal(const QString &typed, bool textKept) const
             why = QStringLiteral("„%1“ er ekki dagsetning.").arg(quoted);
         }
     }
-    QString what;
-    if (textKept)
-        what = QStringLiteral("Leiðréttu textann, eða ýttu á Esc til að halda %1.")
-                   .arg(isEmpty() ? QStringLiteral("reitnum auðum") : Format::date(date()));
-    else
-        what = isEmpty() ? QStringLiteral("Reiturinn er áfram auður.")
-                         : QStringLiteral("Reiturinn heldur dagsetningunni %1.").arg(Format::date(date()));
-    return why + QLatin1Char(' ') + what + QLatin1Char('\n') + kHowToType;
-}
-
-void DateEdit::refuseNow()
-{
-    Dialogs::error(refusal(lineEdit()->text(), true));
-    lineEdit()->selectAll();
-}
-
-void DateEdit::refuseAfterClick(const QString &typed)
-{
-    showHeld();
-    m_refusal = refusal(typed, false);
-    m_refusalTimer.start();
+    const QString what = QStringLiteral("Leiðréttu textann, eða ýttu á Esc til að halda %1.")
+                             .arg(isEmpty() ? QStringLiteral("reitnum auðum") : Format::date(m_date));
+    const QPointer<DateEdit> alive(this);
+    Dialogs::error(why + QLatin1Char(' ') + what + QLatin1Char('\n') + kHowToType);
+    if (alive)
+        selectAll();
 }

@@ -1,13 +1,13 @@
 #include "sales/UCustomerInvoiceForm.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "sales/UInvoice.h"
 #include "sales/UInvoiceReports.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -38,7 +38,7 @@ void SetupInvoiceLineColumns(DataGrid &grid)
     grid.setFilterRowVisible(false);
 }
 
-void ShowInvoiceDate(QDateEdit *edit, const QDateTime &value)
+void ShowInvoiceDate(DateEdit *edit, const QDateTime &value)
 {
     edit->setMinimumDate(kNoDate);
     edit->setSpecialValueText(QStringLiteral(" "));
@@ -55,9 +55,9 @@ TFCustomerInvoiceForm::TFCustomerInvoiceForm(QWidget *parent)
     lblSSN = FormLoader::child<QLabel>(this, "lblSSN");
     lblAddress = FormLoader::child<QLabel>(this, "lblAddress");
     lblPostCode = FormLoader::child<QLabel>(this, "lblPostCode");
-    deDate = FormLoader::child<QDateEdit>(this, "deDate");
-    deGjalddagi = FormLoader::child<QDateEdit>(this, "deGjalddagi");
-    deEindagi = FormLoader::child<QDateEdit>(this, "deEindagi");
+    deDate = FormLoader::child<DateEdit>(this, "deDate");
+    deGjalddagi = FormLoader::child<DateEdit>(this, "deGjalddagi");
+    deEindagi = FormLoader::child<DateEdit>(this, "deEindagi");
     memoAthugasemd = FormLoader::child<QPlainTextEdit>(this, "memoAthugasemd");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     SetupInvoiceLineColumns(*cxGrid1);

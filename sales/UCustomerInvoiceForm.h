@@ -9,7 +9,7 @@
 #include <QDialog>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPlainTextEdit;
 class TCustomerInvoice;
@@ -18,7 +18,7 @@ class TCustomerInvoice;
 /// bound by field name to TInvoice::DataSetInvoiceLines.
 void SetupInvoiceLineColumns(DataGrid &grid);
 /// Shows a date without time; an invalid or zero date shows empty.
-void ShowInvoiceDate(QDateEdit *edit, const QDateTime &value);
+void ShowInvoiceDate(DateEdit *edit, const QDateTime &value);
 
 class TFCustomerInvoiceForm : public QDialog {
     Q_OBJECT
@@ -33,9 +33,9 @@ public:
     QLabel *lblSSN = nullptr;
     QLabel *lblAddress = nullptr;
     QLabel *lblPostCode = nullptr;
-    QDateEdit *deDate = nullptr;
-    QDateEdit *deGjalddagi = nullptr;
-    QDateEdit *deEindagi = nullptr;
+    DateEdit *deDate = nullptr;
+    DateEdit *deGjalddagi = nullptr;
+    DateEdit *deEindagi = nullptr;
     QPlainTextEdit *memoAthugasemd = nullptr;
     DataGrid *cxGrid1 = nullptr;
 

@@ -1,6 +1,7 @@
 #include "sales/UCustomerInvoiceNew.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -10,7 +11,6 @@
 #include "sales/UInvoice.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,9 +61,9 @@ TFCustomerInvoiceNew::TFCustomerInvoiceNew(QWidget *parent)
     lblSSN = FormLoader::child<QLabel>(this, "lblSSN");
     lblAddress = FormLoader::child<QLabel>(this, "lblAddress");
     lblPostCode = FormLoader::child<QLabel>(this, "lblPostCode");
-    deDate = FormLoader::child<QDateEdit>(this, "deDate");
-    deGjalddagi = FormLoader::child<QDateEdit>(this, "deGjalddagi");
-    deEindagi = FormLoader::child<QDateEdit>(this, "deEindagi");
+    deDate = FormLoader::child<DateEdit>(this, "deDate");
+    deGjalddagi = FormLoader::child<DateEdit>(this, "deGjalddagi");
+    deEindagi = FormLoader::child<DateEdit>(this, "deEindagi");
     memoAthugasemd = FormLoader::child<QPlainTextEdit>(this, "memoAthugasemd");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     lblTotalWithoutVat = FormLoader::child<QLabel>(this, "lblTotalWithoutVat");

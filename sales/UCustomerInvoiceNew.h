@@ -11,7 +11,7 @@
 
 class DataGrid;
 class PickBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPlainTextEdit;
 class TCustomerInvoice;
@@ -27,9 +27,9 @@ public:
     QLabel *lblSSN = nullptr;
     QLabel *lblAddress = nullptr;
     QLabel *lblPostCode = nullptr;
-    QDateEdit *deDate = nullptr;
-    QDateEdit *deGjalddagi = nullptr;
-    QDateEdit *deEindagi = nullptr;
+    DateEdit *deDate = nullptr;
+    DateEdit *deGjalddagi = nullptr;
+    DateEdit *deEindagi = nullptr;
     QPlainTextEdit *memoAthugasemd = nullptr;
     DataGrid *cxGrid1 = nullptr;
     QLabel *lblTotalWithoutVat = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -44,8 +44,8 @@ TFEndOfDayReportsList::TFEndOfDayReportsList(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("UEndOfDayReportsList"));
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

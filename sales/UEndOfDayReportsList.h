@@ -9,7 +9,7 @@
 class DataGrid;
 class QAction;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QMenu;
 class QPushButton;
 class QShowEvent;
@@ -21,8 +21,8 @@ public:
     explicit TFEndOfDayReportsList(QWidget *parent = nullptr);
 
     // Components of the layout.
-    QDateEdit *cxDateEdit1 = nullptr;   // "Frá"
-    QDateEdit *cxDateEdit2 = nullptr;   // "Til"
+    DateEdit *cxDateEdit1 = nullptr;    // "Frá"
+    DateEdit *cxDateEdit2 = nullptr;    // "Til"
     QComboBox *cxComboBox1 = nullptr;   // "VSK Tímabíl"
     QPushButton *cxButton1 = nullptr;   // "Sækja"
     QPushButton *cxButton2 = nullptr;   // "Print Preview" / "Prenta tímabil"

@@ -1,6 +1,7 @@
 #include "sales/UEndOfDayReportsSumary.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "sales/UEndOfDayReports.h"
@@ -9,7 +10,6 @@
 #include "shell/Unit2.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -26,8 +26,8 @@ TFEndOfDayReportsSumary::TFEndOfDayReportsSumary(QWidget *parent)
     : QDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("UEndOfDayReportsSumary"));
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QPushButton;
 class QShowEvent;
 
@@ -16,8 +16,8 @@ public:
     explicit TFEndOfDayReportsSumary(QWidget *parent = nullptr);
 
     // Components of the layout.
-    QDateEdit *cxDateEdit1 = nullptr; // "Frá"
-    QDateEdit *cxDateEdit2 = nullptr; // "Til"
+    DateEdit *cxDateEdit1 = nullptr;  // "Frá"
+    DateEdit *cxDateEdit2 = nullptr;  // "Til"
     QComboBox *cxComboBox1 = nullptr; // "VSK Tímabíl"
     QPushButton *cxButton1 = nullptr; // "Print Preview"
     QPushButton *cxButton2 = nullptr; // "Vista sem PDF"

@@ -2,12 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -29,8 +29,8 @@ TF_AccessCard_Access::TF_AccessCard_Access(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_AccessCard_Access"));
-    cxDateFrom = FormLoader::child<QDateEdit>(this, "cxDateFrom");
-    cxDateTo = FormLoader::child<QDateEdit>(this, "cxDateTo");
+    cxDateFrom = FormLoader::child<DateEdit>(this, "cxDateFrom");
+    cxDateTo = FormLoader::child<DateEdit>(this, "cxDateTo");
     cxTimeFrom = FormLoader::child<QTimeEdit>(this, "cxTimeFrom");
     cxTimeTo = FormLoader::child<QTimeEdit>(this, "cxTimeTo");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");

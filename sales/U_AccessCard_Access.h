@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 class QPushButton;
 class QTimeEdit;
 
@@ -17,8 +17,8 @@ public:
     ~TF_AccessCard_Access() override;
 
     // Components of the layout.
-    QDateEdit *cxDateFrom = nullptr; // "Frá"
-    QDateEdit *cxDateTo = nullptr;   // "Til"
+    DateEdit *cxDateFrom = nullptr;  // "Frá"
+    DateEdit *cxDateTo = nullptr;    // "Til"
     QTimeEdit *cxTimeFrom = nullptr;
     QTimeEdit *cxTimeTo = nullptr;
     QPushButton *cxButton1 = nullptr; // "Sækja"

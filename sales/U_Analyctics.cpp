@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
@@ -17,7 +18,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QLineSeries>
 #include <QPointer>
@@ -152,8 +152,8 @@ TF_Analyctics::TF_Analyctics(QWidget *parent)
     , m_counts(new RowStore)
 {
     FormLoader::load(this, QStringLiteral("U_Analyctics"));
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

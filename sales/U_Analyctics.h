@@ -13,7 +13,7 @@ class DbConnection;
 class QChart;
 class QChartView;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QPushButton;
 class QShowEvent;
 class QTabWidget;
@@ -44,8 +44,8 @@ public:
     explicit TF_Analyctics(QWidget *parent = nullptr);
     ~TF_Analyctics() override;
 
-    QDateEdit *cxDateEdit1 = nullptr;   // "Frá :"
-    QDateEdit *cxDateEdit2 = nullptr;   // "Til :"
+    DateEdit *cxDateEdit1 = nullptr;    // "Frá :"
+    DateEdit *cxDateEdit2 = nullptr;    // "Til :"
     QComboBox *cxComboBox1 = nullptr;   // "Niður á :"
     QPushButton *cxButton1 = nullptr;   // "Sækja"
     QPushButton *cxButton2 = nullptr;   // "Opna Söludagbók"

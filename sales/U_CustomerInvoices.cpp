@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -14,7 +15,6 @@
 #include "sales/UInvoiceReports.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -64,8 +64,8 @@ TF_CustomerInvoices::TF_CustomerInvoices(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_CustomerInvoices"));
-    cxDateFrom = findChild<QDateEdit *>(QStringLiteral("cxDateFrom"));
-    cxDateTo = findChild<QDateEdit *>(QStringLiteral("cxDateTo"));
+    cxDateFrom = findChild<DateEdit *>(QStringLiteral("cxDateFrom"));
+    cxDateTo = findChild<DateEdit *>(QStringLiteral("cxDateTo"));
     cxGrid1 = findChild<DataGrid *>(QStringLiteral("cxGrid1"));
     cxButton1 = findChild<QPushButton *>(QStringLiteral("cxButton1"));
     cxButton2 = findChild<QPushButton *>(QStringLiteral("cxButton2"));

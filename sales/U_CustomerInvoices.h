@@ -11,7 +11,7 @@
 #include <memory>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 class QPushButton;
 class QShowEvent;
 class RowStore;
@@ -24,8 +24,8 @@ public:
     ~TF_CustomerInvoices() override;
 
     // Components of the layout.
-    QDateEdit *cxDateFrom = nullptr;
-    QDateEdit *cxDateTo = nullptr;
+    DateEdit *cxDateFrom = nullptr;
+    DateEdit *cxDateTo = nullptr;
     DataGrid *cxGrid1 = nullptr;
     QPushButton *cxButton1 = nullptr; // "Sækja"
     QPushButton *cxButton2 = nullptr; // "Print Preview"

@@ -1,6 +1,7 @@
 #include "sales/U_CustomerProjectEdit.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -9,7 +10,6 @@
 #include "sales/UTempInvoiceEdit.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,7 +48,7 @@ TF_CustomerProjectEdit::TF_CustomerProjectEdit(QWidget *parent)
     FormLoader::load(this, QStringLiteral("U_CustomerProjectEdit"));
     cxDBCustomerName = FormLoader::child<QLabel>(this, "cxDBCustomerName");
     cxDBCustomerID = FormLoader::child<QLabel>(this, "cxDBCustomerID");
-    cxDBDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDBDateEdit1");
+    cxDBDateEdit1 = FormLoader::child<DateEdit>(this, "cxDBDateEdit1");
     cxDBMemo1 = FormLoader::child<QPlainTextEdit>(this, "cxDBMemo1");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");

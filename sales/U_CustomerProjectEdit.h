@@ -12,7 +12,7 @@
 #include <QDialog>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,7 +27,7 @@ public:
 
     QLabel *cxDBCustomerName = nullptr;
     QLabel *cxDBCustomerID = nullptr;
-    QDateEdit *cxDBDateEdit1 = nullptr;  // "Dagsetning :"
+    DateEdit *cxDBDateEdit1 = nullptr;   // "Dagsetning :"
     QPlainTextEdit *cxDBMemo1 = nullptr; // "Verklýsing :"
     DataGrid *cxGrid1 = nullptr;         // the lines
     QPushButton *cxButton1 = nullptr;    // "Skrá"

@@ -1,6 +1,7 @@
 #include "sales/U_CustomerProjectsNew.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -11,7 +12,6 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,7 +35,7 @@ Tf_CustomerProjectsNew::Tf_CustomerProjectsNew(QWidget *parent)
 {
     FormLoader::load(this, QStringLiteral("U_CustomerProjectsNew"));
     cxLookupComboBox1 = FormLoader::child<PickBox>(this, "cxLookupComboBox1");
-    deDateFrom = FormLoader::child<QDateEdit>(this, "deDateFrom");
+    deDateFrom = FormLoader::child<DateEdit>(this, "deDateFrom");
     cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
     mComments = FormLoader::child<QPlainTextEdit>(this, "mComments");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");

@@ -8,7 +8,7 @@
 
 class PickBox;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
@@ -20,7 +20,7 @@ public:
     ~Tf_CustomerProjectsNew() override;
 
     PickBox *cxLookupComboBox1 = nullptr; // "Viðskiptavinur"
-    QDateEdit *deDateFrom = nullptr;      // "Dagsetning"
+    DateEdit *deDateFrom = nullptr;       // "Dagsetning"
     QComboBox *cxComboBox1 = nullptr;     // "Tími"
     QPlainTextEdit *mComments = nullptr;  // "Lýsing"
     QPushButton *cxButton1 = nullptr;     // "Skrá"

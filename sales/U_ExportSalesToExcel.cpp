@@ -1,6 +1,7 @@
 #include "sales/U_ExportSalesToExcel.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -153,8 +153,8 @@ TF_ExportSalesToExcel::TF_ExportSalesToExcel(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_ExportSalesToExcel"));
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxComboBox1 = FormLoader::child<QComboBox>(this, "cxComboBox1");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

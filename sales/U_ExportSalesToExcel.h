@@ -10,7 +10,7 @@
 
 class DbConnection;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -50,8 +50,8 @@ public:
     explicit TF_ExportSalesToExcel(QWidget *parent = nullptr);
     ~TF_ExportSalesToExcel() override;
 
-    QDateEdit *cxDateEdit1 = nullptr;     // "Frá"
-    QDateEdit *cxDateEdit2 = nullptr;     // "Til"
+    DateEdit *cxDateEdit1 = nullptr;      // "Frá"
+    DateEdit *cxDateEdit2 = nullptr;      // "Til"
     QComboBox *cxComboBox1 = nullptr;     // "VSK Tímabíl"
     QPushButton *cxButton1 = nullptr;     // "Vista"
     QPushButton *cxButton2 = nullptr;     // "Loka"

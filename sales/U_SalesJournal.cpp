@@ -2,13 +2,13 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/FormLoader.h"
 #include "platform/Format.h"
 #include "platform/RowStore.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -31,8 +31,8 @@ TF_SalesJournal::TF_SalesJournal(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_SalesJournal"));
-    cxDateEdit1 = FormLoader::child<QDateEdit>(this, "cxDateEdit1");
-    cxDateEdit2 = FormLoader::child<QDateEdit>(this, "cxDateEdit2");
+    cxDateEdit1 = FormLoader::child<DateEdit>(this, "cxDateEdit1");
+    cxDateEdit2 = FormLoader::child<DateEdit>(this, "cxDateEdit2");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");
     cxGrid1 = FormLoader::child<DataGrid>(this, "cxGrid1");

@@ -8,7 +8,7 @@
 #include <memory>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 #include <QDateTime>
 class QPushButton;
 class QShowEvent;
@@ -24,8 +24,8 @@ public:
     static const QStringList &requiredColumns();
 
     // Components of the layout.
-    QDateEdit *cxDateEdit1 = nullptr; // "Frá :"
-    QDateEdit *cxDateEdit2 = nullptr; // "Til :"
+    DateEdit *cxDateEdit1 = nullptr;  // "Frá :"
+    DateEdit *cxDateEdit2 = nullptr;  // "Til :"
     QPushButton *cxButton1 = nullptr; // "Sækja"
     QPushButton *cxButton2 = nullptr; // "Loka"
     DataGrid *cxGrid1 = nullptr;

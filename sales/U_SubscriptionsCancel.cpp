@@ -1,12 +1,12 @@
 #include "sales/U_SubscriptionsCancel.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
 #include "shell/Unit2.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,8 +58,8 @@ TF_SubscriptionsCancel::TF_SubscriptionsCancel(QWidget *parent)
     FormLoader::load(this, QStringLiteral("U_SubscriptionsCancel"));
     cxCustomerName = FormLoader::child<QLabel>(this, "cxCustomerName");
     cxCustomerId = FormLoader::child<QLabel>(this, "cxCustomerId");
-    deDateFrom = FormLoader::child<QDateEdit>(this, "deDateFrom");
-    cxToDateEdit = FormLoader::child<QDateEdit>(this, "cxToDateEdit");
+    deDateFrom = FormLoader::child<DateEdit>(this, "deDateFrom");
+    cxToDateEdit = FormLoader::child<DateEdit>(this, "cxToDateEdit");
     mComments = FormLoader::child<QPlainTextEdit>(this, "mComments");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");
     cxButton2 = FormLoader::child<QPushButton>(this, "cxButton2");

@@ -8,7 +8,7 @@
 #include <QDialog>
 
 class DbConnection;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,8 +37,8 @@ public:
 
     QLabel *cxCustomerName = nullptr;
     QLabel *cxCustomerId = nullptr;
-    QDateEdit *deDateFrom = nullptr;   // "Sagði upp"
-    QDateEdit *cxToDateEdit = nullptr; // "Lokadagur"
+    DateEdit *deDateFrom = nullptr;    // "Sagði upp"
+    DateEdit *cxToDateEdit = nullptr;  // "Lokadagur"
     QPlainTextEdit *mComments = nullptr;
     QPushButton *cxButton1 = nullptr;  // "Skrá"
     QPushButton *cxButton2 = nullptr;  // "Loka"

@@ -1,5 +1,6 @@
 #include "sales/U_WorkingHoursCard.h"
 
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -8,7 +9,6 @@
 #include "shell/Unit2.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -35,9 +35,9 @@ TF_WorkingHoursCard::TF_WorkingHoursCard(QWidget *parent)
 {
     FormLoader::load(this, QStringLiteral("U_WorkingHoursCard"));
     cxLabelName = FormLoader::child<QLabel>(this, "cxLabelName");
-    deDateFrom = FormLoader::child<QDateEdit>(this, "deDateFrom");
+    deDateFrom = FormLoader::child<DateEdit>(this, "deDateFrom");
     deTimeFrom = FormLoader::child<QTimeEdit>(this, "deTimeFrom");
-    deDateTo = FormLoader::child<QDateEdit>(this, "deDateTo");
+    deDateTo = FormLoader::child<DateEdit>(this, "deDateTo");
     deTimeTo = FormLoader::child<QTimeEdit>(this, "deTimeTo");
     mComments = FormLoader::child<QPlainTextEdit>(this, "mComments");
     cxButton1 = FormLoader::child<QPushButton>(this, "cxButton1");

@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -31,9 +31,9 @@ public:
     void GetTimeSheet(int id);
 
     QLabel *cxLabelName = nullptr;
-    QDateEdit *deDateFrom = nullptr;
+    DateEdit *deDateFrom = nullptr;
     QTimeEdit *deTimeFrom = nullptr;
-    QDateEdit *deDateTo = nullptr; // its lowest date shows empty: no clock-out
+    DateEdit *deDateTo = nullptr;  // its lowest date shows empty: no clock-out
     QTimeEdit *deTimeTo = nullptr;
     QPlainTextEdit *mComments = nullptr;
     QPushButton *cxButton1 = nullptr; // "Breyta"

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/FormLoader.h"
@@ -18,7 +19,6 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,8 +49,8 @@ TF_WorkingHoursList::TF_WorkingHoursList(QWidget *parent)
     : QWidget(parent)
 {
     FormLoader::load(this, QStringLiteral("U_WorkingHoursList"));
-    cxDateFrom = FormLoader::child<QDateEdit>(this, "cxDateFrom");
-    cxDateTo = FormLoader::child<QDateEdit>(this, "cxDateTo");
+    cxDateFrom = FormLoader::child<DateEdit>(this, "cxDateFrom");
+    cxDateTo = FormLoader::child<DateEdit>(this, "cxDateTo");
     CheckBox1 = FormLoader::child<QCheckBox>(this, "CheckBox1");
     cxLabelSalesperson = FormLoader::child<QLabel>(this, "cxLabelSalesperson");
     lcbSalesPersons = FormLoader::child<PickBox>(this, "lcbSalesPersons");

@@ -13,7 +13,7 @@
 class DataGrid;
 class PickBox;
 class QCheckBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QPushButton;
 class QShowEvent;
@@ -27,8 +27,8 @@ public:
     ~TF_WorkingHoursList() override;
 
     // Components of the layout.
-    QDateEdit *cxDateFrom = nullptr;
-    QDateEdit *cxDateTo = nullptr;
+    DateEdit *cxDateFrom = nullptr;
+    DateEdit *cxDateTo = nullptr;
     QCheckBox *CheckBox1 = nullptr; // "Velja starfsmann"
     QLabel *cxLabelSalesperson = nullptr;
     PickBox *lcbSalesPersons = nullptr;

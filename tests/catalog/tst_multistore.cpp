@@ -14,12 +14,12 @@
 #include "catalog/CatalogForms.h"
 #include "catalog/U_ItemSearchMultiLocation.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Format.h"
 #include "platform/TabHost.h"
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>

@@ -12,13 +12,13 @@
 #include "catalog/U_StockValueReport.h"
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/RowStore.h"
 #include "platform/TabHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
 #include <QPushButton>

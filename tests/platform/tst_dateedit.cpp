@@ -1,8 +1,10 @@
 // The date box of the layouts, driven with the keyboard and the mouse as a
 // clerk uses it: a whole date typed over the shown one, with or without
 // leading zeros, becomes that date or is refused with a message, however the
-// focus came to the box and however the text came in; an empty box takes a
-// typed date and opens its calendar at today.
+// focus came to the box, however the text came in and however the clerk
+// leaves the box; what was typed is never dropped, replaced or acted on as
+// another date, and no date steps unseen. An empty box takes a typed date and
+// opens its calendar at today.
 
 #include "CrashFence.h"
 #include "DialogRecorder.h"
@@ -16,45 +18,76 @@
 
 #include <QCalendarWidget>
 #include <QClipboard>
-#include <QDialog>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSpontaneKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
-enum class Leave { Enter, Tab, Click };
+enum class Leave { Enter, Tab, ShiftTab, Click };
 // Where the clerk is when the key comes: the box shows its date (all of it
 // selected, as after Tab); "1.11" is being typed; a typed "31.11.2026" was
 // just refused on Enter (its text kept and selected).
 enum class Before { Shown, Typing, Refused };
 
 // How the focus comes to the box: with the window's activation as a dialog
-// opens with the focus in it; by Tab; by a click from another box; by a click
-// into the box that already has the focus (which places the cursor).
-enum class Arrival { WindowOpens, Tab, Click, ClickInFocused };
+// opens with the focus in it; by Tab or Shift+Tab; by a click from another
+// box; by a click into the box that already has the focus (which places the
+// cursor).
+enum class Arrival { WindowOpens, Tab, ShiftTab, Click, ClickInFocused };
 // How the text comes in.
 enum class Input { Typed, InputMethod, CtrlV, MenuPaste };
 
+// What a click away from the box lands on: a button that takes the focus, a
+// tool button that does not, the tab of another page.
+enum class Target { FocusButton, NoFocusButton, OtherTab };
+// How the click comes: to the widget (as a test sends it), or to the window,
+// which hands it to the widget under the mouse (as the window system does).
+enum class Delivery { ToWidget, ThroughWindow };
+
 const QDate kHeld(2026, 12, 17);
 const QDate kNoDate(1900, 1, 1);
+const QString kHeldText = QStringLiteral("17.12.2026");
 
-// A dialog as the screens open one: the date box first, the focus in it as
-// the window opens, another box, and a default button.
+QString shownDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Makes `window` the active window, as the window system does when the
+// clerk clicks it.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+// A dialog as the screens open one: the date box first (the focus in it as
+// the window opens), another box, a default button that closes it, and a
+// tool button that takes no focus. Each button records the date it acted on.
 struct DateDialog {
     QDialog dialog;
     DateEdit *box = new DateEdit;
     QLineEdit *next = new QLineEdit;
     QPushButton *ok = new QPushButton(QStringLiteral("Vista"));
-    Qt::FocusReason arrivedBy = Qt::NoFocusReason;
+    QToolButton *fetch = new QToolButton;
+    QList<QDate> actedOn;
 
     DateDialog()
     {
@@ -62,24 +95,34 @@ struct DateDialog {
         box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         box->setDate(kHeld);
         ok->setDefault(true);
+        fetch->setText(QStringLiteral("Sækja"));
+        fetch->setFocusPolicy(Qt::NoFocus);
         auto *layout = new QVBoxLayout(&dialog);
         layout->addWidget(box);
         layout->addWidget(next);
         layout->addWidget(ok);
-        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        layout->addWidget(fetch);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [this] {
+            actedOn << box->date();
+            dialog.accept();
+        });
+        QObject::connect(fetch, &QToolButton::clicked, &dialog, [this] { actedOn << box->date(); });
     }
-    QLineEdit *text() const { return box->findChild<QLineEdit *>(); }
+    bool open()
+    {
+        dialog.show();
+        return activate(&dialog) && QApplication::focusWidget() == box;
+    }
     // The point of the text where a click puts the cursor at `position`.
     QPoint pointAt(int position) const
     {
-        QLineEdit *line = text();
-        const QSignalBlocker quiet(line);
-        const int before = line->cursorPosition();
-        line->setCursorPosition(position);
-        const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const QPoint p(cursor.center().x(), line->height() / 2);
-        line->setCursorPosition(before);
-        line->selectAll();
+        const QSignalBlocker quiet(box);
+        const int before = box->cursorPosition();
+        box->setCursorPosition(position);
+        const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint p(cursor.center().x(), box->height() / 2);
+        box->setCursorPosition(before);
+        box->selectAll();
         return p;
     }
 };
@@ -100,20 +143,6 @@ public:
     }
 };
 
-// Runs `choose` on the next context menu once it is open.
-void whenMenu(const std::function<void(QMenu *)> &choose)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, choose] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            choose(menu);
-        }
-    });
-    timer->start(10);
-}
-
 // Chooses an entry of an open menu by its caption as the clerk does: moves
 // to it, then Enter.
 void choose(QMenu *menu, const QString &caption)
@@ -128,16 +157,22 @@ void choose(QMenu *menu, const QString &caption)
     QTest::qFail(qPrintable(QStringLiteral("No menu entry ") + caption), __FILE__, __LINE__);
 }
 
-// The menu has closed and its window has the keyboard again. The window
-// system gives it back; offscreen, under load, that can come before the
-// menu's own activation and be lost, so it is given back here.
-void menuClosed(QWidget *window)
+QStringList captionsOf(const QMenu *menu)
+{
+    QStringList captions;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    return captions;
+}
+
+// The menu or calendar has closed and its window has the keyboard again.
+// The window system gives it back; offscreen, the popup's window can keep
+// the activation, so it is given back here.
+void popupClosed(QWidget *window)
 {
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    if (QApplication::activeWindow() != window) {
-        QApplication::setActiveWindow(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
+    QVERIFY(activate(window));
 }
 
 // The Menu key: the window system asks the focus widget for its menu.
@@ -148,12 +183,48 @@ void pressMenuKey()
     QCoreApplication::sendEvent(w, &menu);
 }
 
+QToolButton *calendarButton(DateEdit *edit)
+{
+    return edit->findChild<QToolButton *>();
+}
+
+// A wheel notch down over `w`, at its middle, as the window system sends it
+// (a wheel event the program sends itself is not passed on to the parents).
+void wheelNotch(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(w, &wheel);
+}
+
+// A press at `at` of `target`, and its release after the events the press
+// set off have run, as a hand clicks.
+void pressThenRelease(QWidget *target, QPoint at, Delivery delivery)
+{
+    if (delivery == Delivery::ToWidget) {
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        QWindow *window = target->window()->windowHandle();
+        const QPoint inWindow = target->mapTo(target->window(), at);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+    }
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
 Q_DECLARE_METATYPE(Before)
 Q_DECLARE_METATYPE(Arrival)
 Q_DECLARE_METATYPE(Input)
+Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(Delivery)
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -163,8 +234,19 @@ class TestDateEdit : public QObject {
     DateEdit *held = nullptr;
     DateEdit *empty = nullptr;
     QLineEdit *nextBox = nullptr;
+    // Watches for the next context menu; stopped when each test ends, so a
+    // test that failed before its menu opened leaves nothing polling.
+    QTimer menuWatch;
+    std::function<void(QMenu *)> onMenu;
 
     DateEdit *box(const QString &name) { return name == QLatin1String("empty") ? empty : held; }
+
+    // Runs `choose` on the next context menu once it is open.
+    void whenMenu(std::function<void(QMenu *)> choose)
+    {
+        onMenu = std::move(choose);
+        menuWatch.start(10);
+    }
 
     // Into the box by Tab from the one before it, as a clerk moves on a form.
     void tabInto(DateEdit *target)
@@ -182,6 +264,7 @@ class TestDateEdit : public QObject {
         switch (how) {
         case Leave::Enter: KeyInput::press(Qt::Key_Return); break;
         case Leave::Tab: KeyInput::press(Qt::Key_Tab); break;
+        case Leave::ShiftTab: KeyInput::press(Qt::Key_Backtab, Qt::ShiftModifier); break;
         case Leave::Click: QTest::mouseClick(nextBox, Qt::LeftButton); break;
         }
         QCoreApplication::processEvents();
@@ -207,32 +290,46 @@ class TestDateEdit : public QObject {
         QTest::newRow("no date") << "31.11.2026" << QDate();
     }
 
-    static QPoint calendarButton(DateEdit *edit)
+    // After a way out of the box: the typed date taken, or refused with the
+    // text kept in the box, which has the focus, and one message naming it.
+    void takenOrRefused(DateEdit *edit, const QString &typed, const QDate &date)
     {
-        QStyleOptionComboBox option;
-        option.initFrom(edit);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        return edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit).center();
+        if (date.isValid()) {
+            QCOMPARE(edit->date(), date);
+            QCOMPARE(edit->text(), shownDate(date));
+            QCOMPARE(dialogs.texts(), QStringList());
+        } else {
+            QCOMPARE(edit->date(), kHeld);
+            QCOMPARE(edit->text(), typed);
+            QCOMPARE(QApplication::focusWidget(), edit);
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY2(dialogs.lastText().contains(QStringLiteral("„%1“ er ekki dagsetning").arg(typed)),
+                     qPrintable(dialogs.lastText()));
+        }
     }
 
 private slots:
     void initTestCase()
     {
         Clock::set(QDateTime(QDate(2031, 6, 30), QTime(12, 0)));
+        connect(&menuWatch, &QTimer::timeout, this, [this] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menuWatch.stop();
+                onMenu(menu);
+            }
+        });
         form = std::make_unique<QWidget>();
         FormLoader::loadFile(form.get(), TestDb::sourceDir() + QStringLiteral("/tests/platform/data/date_boxes.ui"));
         // "QDateEdit" in a layout is our box.
-        held = qobject_cast<DateEdit *>(form->findChild<QDateEdit *>(QStringLiteral("heldDate")));
-        empty = qobject_cast<DateEdit *>(form->findChild<QDateEdit *>(QStringLiteral("emptyDate")));
+        held = form->findChild<DateEdit *>(QStringLiteral("heldDate"));
+        empty = form->findChild<DateEdit *>(QStringLiteral("emptyDate"));
         nextBox = form->findChild<QLineEdit *>(QStringLiteral("nextBox"));
         QVERIFY(held && empty && nextBox);
         // The screens' empty box: a blank shown at the lowest date.
         empty->setMinimumDate(kNoDate);
         empty->setSpecialValueText(QStringLiteral(" "));
         form->show();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(activate(form.get()));
     }
 
     void cleanupTestCase()
@@ -244,12 +341,17 @@ private slots:
     void init()
     {
         // Tests of a dialog of their own leave another window active.
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(activate(form.get()));
+        for (DateEdit *edit : {held, empty}) {
+            edit->setFocus(Qt::OtherFocusReason);
+            KeyInput::press(Qt::Key_Escape); // a text a failed test left
+        }
         held->setDate(kHeld);
         empty->setDate(kNoDate);
         dialogs.clear();
     }
+
+    void cleanup() { menuWatch.stop(); }
 
     // A whole date typed over the shown one, however the clerk leaves the box.
     void typedDate_data()
@@ -264,7 +366,7 @@ private slots:
         QTest::newRow("two-digit year, click away") << "held" << kHeld << "1.1.26" << Leave::Click << QDate(2026, 1, 1);
         QTest::newRow("digits alone") << "held" << kHeld << "01112026" << Leave::Enter << QDate(2026, 11, 1);
         QTest::newRow("the number pad's comma") << "held" << kHeld << "5,3,2027" << Leave::Tab << QDate(2027, 3, 5);
-        QTest::newRow("no year") << "held" << kHeld << "5.3" << Leave::Enter << QDate(2031, 3, 5);
+        QTest::newRow("no year, Shift+Tab") << "held" << kHeld << "5.3" << Leave::ShiftTab << QDate(2031, 3, 5);
         QTest::newRow("empty box, Enter") << "empty" << kNoDate << "1.11.2026" << Leave::Enter << QDate(2026, 11, 1);
         QTest::newRow("empty box, click away") << "empty" << kNoDate << "01.02.2027" << Leave::Click << QDate(2027, 2, 1);
         QTest::newRow("erased: empty again") << "empty" << kHeld << "" << Leave::Tab << kNoDate;
@@ -280,7 +382,7 @@ private slots:
         edit->setDate(start);
         typeOver(edit, typed, how);
         QCOMPARE(edit->date(), date);
-        QCOMPARE(edit->text(), date == kNoDate ? QStringLiteral(" ") : date.toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(edit->text(), date == kNoDate ? QStringLiteral(" ") : shownDate(date));
         QCOMPARE(dialogs.texts(), QStringList());
         if (how == Leave::Enter) {
             // Enter keeps the box; the next date typed replaces the whole one.
@@ -293,9 +395,9 @@ private slots:
         }
     }
 
-    // What is no date is refused: the box keeps its date, and the message
-    // names what was typed. On Enter and Tab the text stays to be mended; a
-    // click away shows the kept date again and tells why afterwards.
+    // What is no date is refused, however the clerk leaves the box: it
+    // keeps its date and the focus, the text stays to be mended, and the
+    // message names what was typed.
     void refused_data()
     {
         QTest::addColumn<QString>("boxName");
@@ -305,10 +407,10 @@ private slots:
         QTest::newRow("no 31 November") << "held" << "31.11.2026" << Leave::Enter << "„31.11.2026“ er ekki dagsetning";
         QTest::newRow("no leap day") << "held" << "29.2.2026" << Leave::Tab << "„29.2.2026“ er ekki dagsetning";
         QTest::newRow("month 13") << "held" << "1.13.2026" << Leave::Click << "„1.13.2026“ er ekki dagsetning";
-        QTest::newRow("half a year") << "held" << "1.11.202" << Leave::Enter << "„1.11.202“ er ekki dagsetning";
+        QTest::newRow("half a year") << "held" << "1.11.202" << Leave::ShiftTab << "„1.11.202“ er ekki dagsetning";
         QTest::newRow("erased") << "held" << "" << Leave::Enter << "Dagsetningu vantar";
         QTest::newRow("empty box, no date") << "empty" << "40.1.2027" << Leave::Tab << "„40.1.2027“ er ekki dagsetning";
-        QTest::newRow("empty box, its own lowest date") << "empty" << "1.1.1900" << Leave::Enter << "01.01.1900 er utan";
+        QTest::newRow("empty box, its own lowest date") << "empty" << "1.1.1900" << Leave::Click << "01.01.1900 er utan";
         QTest::newRow("letters") << "held" << "tíu" << Leave::Tab << "„tíu“ er ekki dagsetning";
         const QString longText = QStringLiteral("0123456789").repeated(6);
         QTest::newRow("a long text, quoted in part")
@@ -322,25 +424,18 @@ private slots:
         QFETCH(QString, said);
         DateEdit *edit = box(boxName);
         const QDate before = edit->date();
-        const QString shown = edit->text();
         typeOver(edit, typed, how);
         QCOMPARE(edit->date(), before);
-        if (how == Leave::Click) {
-            QCOMPARE(edit->text(), shown);
-            QTRY_COMPARE(dialogs.messages.size(), 1);
-        } else {
-            QCOMPARE(dialogs.messages.size(), 1);
-            QCOMPARE(QApplication::focusWidget(), edit);
-            QCOMPARE(edit->text(), typed);
-        }
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
         QVERIFY2(dialogs.lastText().contains(said), qPrintable(dialogs.lastText()));
         QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Error);
         // Mended, the same box takes the date.
-        if (how != Leave::Click) {
-            KeyInput::type(QStringLiteral("2.2.2027"));
-            KeyInput::press(Qt::Key_Return);
-            QCOMPARE(edit->date(), QDate(2027, 2, 2));
-        }
+        KeyInput::type(QStringLiteral("2.2.2027"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(edit->date(), QDate(2027, 2, 2));
+        QCOMPARE(dialogs.messages.size(), 1);
     }
 
     // However the focus came to the box, what comes into its text (typed,
@@ -371,6 +466,7 @@ private slots:
         };
         const Way ways[] = {{"window opens", Arrival::WindowOpens},
                             {"Tab", Arrival::Tab},
+                            {"Shift+Tab", Arrival::ShiftTab},
                             {"click", Arrival::Click},
                             {"click in the focused box", Arrival::ClickInFocused}};
         const How hows[] = {{"typed", Input::Typed},
@@ -398,11 +494,7 @@ private slots:
 
         DateDialog d;
         FocusReason reason(d.box);
-        QLineEdit *line = d.text();
-        d.dialog.show();
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-        QCOMPARE(QApplication::focusWidget(), d.box); // the dialog opens with the focus in the box
+        QVERIFY(d.open()); // the dialog opens with the focus in the box
         switch (arrival) {
         case Arrival::WindowOpens:
             QCOMPARE(reason.last, Qt::ActiveWindowFocusReason);
@@ -412,15 +504,20 @@ private slots:
             KeyInput::press(Qt::Key_Tab);
             QCOMPARE(reason.last, Qt::TabFocusReason);
             break;
+        case Arrival::ShiftTab:
+            d.next->setFocus(Qt::OtherFocusReason);
+            KeyInput::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(reason.last, Qt::BacktabFocusReason);
+            break;
         case Arrival::Click:
             d.next->setFocus(Qt::OtherFocusReason);
-            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
+            QTest::mouseClick(d.box, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
             QCoreApplication::processEvents();
             QCOMPARE(reason.last, Qt::MouseFocusReason);
             break;
         case Arrival::ClickInFocused: {
             const int before = reason.arrivals;
-            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
+            QTest::mouseClick(d.box, Qt::LeftButton, Qt::NoModifier, d.pointAt(5));
             QCoreApplication::processEvents();
             QCOMPARE(reason.arrivals, before);
             break;
@@ -428,10 +525,10 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget(), d.box);
         if (arrival == Arrival::ClickInFocused) {
-            QCOMPARE(line->selectedText(), QString());
-            QCOMPARE(line->cursorPosition(), 5);
+            QCOMPARE(d.box->selectedText(), QString());
+            QCOMPARE(d.box->cursorPosition(), 5);
         } else {
-            QCOMPARE(line->selectedText(), QStringLiteral("17.12.2026")); // all of it, not the day alone
+            QCOMPARE(d.box->selectedText(), kHeldText); // all of it, not the day alone
         }
 
         switch (input) {
@@ -456,89 +553,76 @@ private slots:
             QGuiApplication::clipboard()->setText(entered);
             whenMenu([](QMenu *menu) { choose(menu, QStringLiteral("Líma")); });
             pressMenuKey();
-            menuClosed(&d.dialog);
+            popupClosed(&d.dialog);
             QCOMPARE(QApplication::focusWidget(), d.box);
             break;
         }
-        QCOMPARE(line->text(), shown);
+        QCOMPARE(d.box->text(), shown);
         QCOMPARE(d.box->date(), kHeld); // nothing is taken before Enter
 
         KeyInput::press(Qt::Key_Return);
         QVERIFY(d.dialog.isVisible()); // the Enter that ends typing stays in the box
-        QCOMPARE(QApplication::focusWidget(), d.box);
+        QCOMPARE(d.actedOn, QList<QDate>());
+        takenOrRefused(d.box, shown, date);
+    }
+
+    // A click on a button, a tool button that takes no focus, or another
+    // tab, with press and release apart as a hand makes them: a date typed
+    // is taken before the click acts, so it acts on that date; text that is
+    // no date is refused, the click does nothing, and the text stays in the
+    // box with the focus. The click may come to the widget or through the
+    // window (the window system's way, which comes before the focus moves).
+    void aClickThatWouldLeave_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        const std::pair<const char *, Target> targets[] = {{"button", Target::FocusButton},
+                                                           {"tool button", Target::NoFocusButton},
+                                                           {"another tab", Target::OtherTab}};
+        const std::pair<const char *, Delivery> deliveries[] = {{"to the widget", Delivery::ToWidget},
+                                                                {"through the window", Delivery::ThroughWindow}};
+        for (const auto &[targetName, target] : targets)
+            for (const auto &[deliveryName, delivery] : deliveries) {
+                QTest::addRow("%s %s, a date", targetName, deliveryName)
+                    << target << delivery << QStringLiteral("5.1.2027") << QDate(2027, 1, 5);
+                QTest::addRow("%s %s, no date", targetName, deliveryName)
+                    << target << delivery << QStringLiteral("31.11.2024") << QDate();
+            }
+    }
+    void aClickThatWouldLeave()
+    {
+        QFETCH(Target, target);
+        QFETCH(Delivery, delivery);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+
+        // The dialog's page and another, as tabs of a screen.
+        DateDialog d;
+        auto *tabs = new QTabWidget;
+        auto *page = new QWidget;
+        d.dialog.layout()->addWidget(tabs);
+        tabs->addTab(page, QStringLiteral("Dagsetning"));
+        tabs->addTab(new QLineEdit, QStringLiteral("Annað"));
+        QObject::connect(tabs, &QTabWidget::currentChanged, &d.dialog, [&d] { d.actedOn << d.box->date(); });
+        QVERIFY(d.open());
+        KeyInput::type(typed);
+
+        QWidget *widget = target == Target::FocusButton ? static_cast<QWidget *>(d.ok)
+                          : target == Target::NoFocusButton ? static_cast<QWidget *>(d.fetch)
+                                                            : tabs->tabBar();
+        const QPoint at = target == Target::OtherTab ? tabs->tabBar()->tabRect(1).center() : widget->rect().center();
+        pressThenRelease(widget, at, delivery);
+
         if (date.isValid()) {
-            QCOMPARE(dialogs.texts(), QStringList());
-            QCOMPARE(d.box->date(), date);
-            QCOMPARE(line->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
+            QCOMPARE(d.actedOn, QList<QDate>{date});
         } else {
-            QCOMPARE(dialogs.messages.size(), 1);
-            QVERIFY2(dialogs.lastText().contains(QStringLiteral("„%1“ er ekki dagsetning").arg(shown)),
-                     qPrintable(dialogs.lastText()));
-            QCOMPARE(d.box->date(), kHeld);
-            QCOMPARE(line->text(), shown); // kept to be mended
+            QCOMPARE(d.actedOn, QList<QDate>());
+            QVERIFY(d.dialog.isVisible());
+            QCOMPARE(tabs->currentIndex(), 0);
         }
-    }
-
-    // A click into the box that has the focus places the cursor: a digit
-    // mended there is read with the rest.
-    void aClickPlacesTheCursorToMend()
-    {
-        DateDialog d;
-        d.dialog.show();
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-        QTest::mouseClick(d.text(), Qt::LeftButton, Qt::NoModifier, d.pointAt(1));
-        QCoreApplication::processEvents();
-        QCOMPARE(d.text()->cursorPosition(), 1);
-        KeyInput::press(Qt::Key_Delete);
-        KeyInput::type(QStringLiteral("9"));
-        QCOMPARE(d.text()->text(), QStringLiteral("19.12.2026"));
-        KeyInput::press(Qt::Key_Return);
-        QCOMPARE(d.box->date(), QDate(2026, 12, 19));
-        QCOMPARE(dialogs.texts(), QStringList());
-    }
-
-    // The refusal is a window of its own. Closed with the mouse, it leaves
-    // the clerk's text in the box; a click back into it, to mend it, keeps
-    // it too, and so does a press on the box's frame.
-    void refusalClosedWithTheMouse()
-    {
-        DateDialog d;
-        QLineEdit *line = d.text();
-        d.dialog.show();
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-        KeyInput::type(QStringLiteral("31.11.2026"));
-        dialogs.showMessageBoxes(true);
-        whenModal([](QDialog *box) {
-            auto *button = box->findChild<QPushButton *>();
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
-        KeyInput::press(Qt::Key_Return);
-        dialogs.showMessageBoxes(false);
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
-
-        // The window system gives the window back (here at once; without a
-        // window manager only with the next click).
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-        QCOMPARE(QApplication::focusWidget(), d.box);
-        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(2));
-        QCoreApplication::processEvents();
-        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
-        QCOMPARE(line->cursorPosition(), 2);
-        QTest::mouseClick(d.box, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1)); // the frame
-        QCOMPARE(line->text(), QStringLiteral("31.11.2026"));
-        QCOMPARE(d.box->date(), kHeld);
-
-        // Mended: "31" becomes "30".
-        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, d.pointAt(2));
-        KeyInput::press(Qt::Key_Backspace);
-        KeyInput::type(QStringLiteral("0"));
-        KeyInput::press(Qt::Key_Return);
-        QCOMPARE(d.box->date(), QDate(2026, 11, 30));
-        QCOMPARE(dialogs.messages.size(), 1);
+        takenOrRefused(d.box, typed, date);
     }
 
     // The calendar starts from the date typed; text that is no date is
@@ -550,57 +634,249 @@ private slots:
         QFETCH(QDate, date);
         tabInto(held);
         KeyInput::type(typed);
-        QTest::mouseClick(held, Qt::LeftButton, Qt::NoModifier, calendarButton(held));
+        QTest::mouseClick(calendarButton(held), Qt::LeftButton);
         QCalendarWidget *calendar = held->calendarWidget();
         if (date.isValid()) {
-            QTRY_VERIFY(calendar && calendar->isVisible());
+            QTRY_VERIFY(calendar->isVisible());
             QCOMPARE(held->date(), date);
             QCOMPARE(calendar->selectedDate(), date);
             KeyInput::press(Qt::Key_Escape);
-            QTRY_VERIFY(!calendar->isVisible());
+            QVERIFY(!calendar->isVisible());
+            popupClosed(form.get());
             QCOMPARE(dialogs.texts(), QStringList());
         } else {
-            QCOMPARE(dialogs.messages.size(), 1);
-            QVERIFY(!calendar || !calendar->isVisible());
-            QCOMPARE(held->text(), typed);
-            QCOMPARE(held->date(), kHeld);
+            QVERIFY(!calendar->isVisible());
+            takenOrRefused(held, typed, date);
         }
     }
 
-    // Left for another window with text typed, the box is read when the
-    // focus comes back to another widget of its window: where the window
-    // system activates the window after the click (no window manager), the
-    // click's widget takes the focus without this box losing it again.
+    // The keys that open a drop-down list, Alt+Down and F4, open the
+    // calendar (from the date typed, read first) and never step the date;
+    // in a box without a calendar they do nothing. Enter in the calendar
+    // takes the day marked, which is the box's date.
+    void keysThatOpenAList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("withCalendar");
+        QTest::addColumn<QString>("typed"); // empty: the date shown
+        QTest::addColumn<QDate>("date");    // invalid: refused
+        const auto alt = Qt::KeyboardModifiers(Qt::AltModifier);
+        const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << alt << true << QString() << kHeld;
+        QTest::newRow("F4") << int(Qt::Key_F4) << none << true << QString() << kHeld;
+        QTest::newRow("Alt+Down, a date typed") << int(Qt::Key_Down) << alt << true << "5.1.2027" << QDate(2027, 1, 5);
+        QTest::newRow("F4, no date typed") << int(Qt::Key_F4) << none << true << "31.11.2026" << QDate();
+        QTest::newRow("Alt+Down, no calendar") << int(Qt::Key_Down) << alt << false << QString() << kHeld;
+        QTest::newRow("F4, no calendar") << int(Qt::Key_F4) << none << false << QString() << kHeld;
+    }
+    void keysThatOpenAList()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, withCalendar);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        DateDialog d;
+        d.box->setCalendarPopup(withCalendar);
+        QVERIFY(d.open());
+        if (!typed.isEmpty())
+            KeyInput::type(typed);
+        KeyInput::strike(Qt::Key(key), modifiers);
+        if (!date.isValid()) {
+            QVERIFY(!d.box->calendarWidget()->isVisible());
+            takenOrRefused(d.box, typed, date);
+            return;
+        }
+        if (withCalendar) {
+            QCalendarWidget *calendar = d.box->calendarWidget();
+            QTRY_VERIFY(calendar->isVisible());
+            QCOMPARE(calendar->selectedDate(), date);
+            KeyInput::press(Qt::Key_Return);
+            QVERIFY(!calendar->isVisible());
+            popupClosed(&d.dialog);
+            QCOMPARE(QApplication::focusWidget(), d.box);
+        } else {
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(d.box->date(), date);
+        QCOMPARE(d.box->text(), shownDate(date));
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.actedOn, QList<QDate>());
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // A shortcut of the window acts on the date typed, taken first; on text
+    // that is no date it does nothing, and the text stays.
+    void shortcutActsOnTheDateTaken_data() { aDateOrNone(); }
+    void shortcutActsOnTheDateTaken()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        DateDialog d;
+        auto *save = new QShortcut(QKeySequence(Qt::Key_F2), &d.dialog);
+        QObject::connect(save, &QShortcut::activated, &d.dialog, [&d] { d.actedOn << d.box->date(); });
+        QVERIFY(d.open());
+        KeyInput::type(typed);
+        KeyInput::strike(Qt::Key_F2);
+        QCOMPARE(d.actedOn, date.isValid() ? QList<QDate>{date} : QList<QDate>());
+        takenOrRefused(d.box, typed, date);
+    }
+
+    // Another tab brought forward by a key: the box's page goes behind it
+    // and nothing is read or said; the text is still there when the clerk
+    // comes back, and is read then.
+    void anotherTabByKey_data() { aDateOrNone(); }
+    void anotherTabByKey()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QTabWidget tabs;
+        auto *page = new QWidget;
+        auto *edit = new DateEdit(page);
+        edit->setDate(kHeld);
+        (new QVBoxLayout(page))->addWidget(edit);
+        auto *other = new QLineEdit;
+        tabs.addTab(page, QStringLiteral("Dagsetning"));
+        tabs.addTab(other, QStringLiteral("Annað"));
+        tabs.show();
+        QVERIFY(activate(&tabs));
+        edit->setFocus(Qt::TabFocusReason);
+        KeyInput::type(typed);
+
+        KeyInput::strike(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs.currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), other);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(edit->date(), kHeld);
+
+        KeyInput::strike(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs.currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+        KeyInput::press(Qt::Key_Return);
+        takenOrRefused(edit, typed, date);
+    }
+
+    // The window minimised and brought back while a date is typed (the
+    // focus meanwhile elsewhere): the text stays, and Enter reads it.
+    void windowMinimisedAndBack_data() { aDateOrNone(); }
+    void windowMinimisedAndBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        DateDialog d;
+        QVERIFY(d.open());
+        KeyInput::type(typed);
+        QWidget elsewhere; // another program's window
+        d.dialog.showMinimized();
+        elsewhere.show();
+        QVERIFY(activate(&elsewhere));
+        QCOMPARE(d.box->text(), typed);
+
+        d.dialog.showNormal();
+        QVERIFY(activate(&d.dialog));
+        QCOMPARE(QApplication::focusWidget(), d.box);
+        QCOMPARE(d.box->text(), typed);
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(d.actedOn, QList<QDate>());
+        takenOrRefused(d.box, typed, date);
+    }
+
+    // A dialog closed with text typed gives the text up: kept for its next
+    // use, it shows the date it is given then, and opens as the first time.
+    void closedDialogGivesTheTextUp()
+    {
+        DateDialog d;
+        QVERIFY(d.open());
+        KeyInput::type(QStringLiteral("31.11.2026"));
+        d.dialog.reject();
+        QVERIFY(!d.box->isTyping());
+        d.box->setDate(QDate(2027, 3, 3));
+        QVERIFY(d.open());
+        QCOMPARE(d.box->text(), QStringLiteral("03.03.2027"));
+        QCOMPARE(d.box->selectedText(), QStringLiteral("03.03.2027"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(d.actedOn, QList<QDate>{QDate(2027, 3, 3)});
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // Left for another window with text typed, the box is read when a click
+    // comes back to another widget of its window: where the window system
+    // activates the window only after the click (no window manager), the
+    // click's widget would take the focus straight from the other window.
     void focusComesBackElsewhere_data() { aDateOrNone(); }
     void focusComesBackElsewhere()
     {
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         DateDialog d;
-        d.dialog.show();
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QVERIFY(d.open());
         KeyInput::type(typed);
 
         QWidget elsewhere; // another program's window
         elsewhere.show();
-        QApplication::setActiveWindow(&elsewhere);
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-        QCOMPARE(d.text()->text(), typed);
+        QVERIFY(activate(&elsewhere));
+        QCOMPARE(d.box->text(), typed);
 
         QTest::mouseClick(d.next, Qt::LeftButton); // the window is not active yet
-        QApplication::setActiveWindow(&d.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-        QCOMPARE(QApplication::focusWidget(), d.next);
-        if (date.isValid()) {
-            QCOMPARE(d.box->date(), date);
-            QCOMPARE(dialogs.texts(), QStringList());
-        } else {
-            QCOMPARE(d.box->date(), kHeld);
-            QTRY_COMPARE(dialogs.messages.size(), 1);
-            QVERIFY(dialogs.lastText().contains(QStringLiteral("„31.11.2026“ er ekki dagsetning")));
-        }
-        QCOMPARE(d.box->text(), d.box->date().toString(QStringLiteral("dd.MM.yyyy")));
+        QCoreApplication::processEvents();
+        QVERIFY(activate(&d.dialog));
+        if (date.isValid())
+            QCOMPARE(QApplication::focusWidget(), d.next);
+        takenOrRefused(d.box, typed, date);
+    }
+
+    // The program changing the date or the range while the clerk types
+    // does not write over the clerk's text: typing goes on in it, and what
+    // is taken is what the clerk typed.
+    void programChangesTheDateWhileTyping_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QDate>("heldMeanwhile");
+        QTest::newRow("setDate") << "setDate" << QDate(2030, 3, 3);
+        QTest::newRow("setMinimumDate") << "setMinimumDate" << QDate(2027, 1, 1);
+    }
+    void programChangesTheDateWhileTyping()
+    {
+        QFETCH(QString, change);
+        QFETCH(QDate, heldMeanwhile);
+        DateDialog d;
+        QVERIFY(d.open());
+        KeyInput::type(QStringLiteral("5.1.202"));
+        if (change == QLatin1String("setDate"))
+            d.box->setDate(heldMeanwhile);
+        else
+            d.box->setMinimumDate(heldMeanwhile);
+        QCOMPARE(d.box->date(), heldMeanwhile);
+        QCOMPARE(d.box->text(), QStringLiteral("5.1.202"));
+        KeyInput::type(QStringLiteral("7"));
+        QCOMPARE(d.box->text(), QStringLiteral("5.1.2027"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(d.box->date(), QDate(2027, 1, 5));
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // The box's own menu edits the text and nothing else: it has no entry
+    // that steps the date, so no step comes from a date typed over.
+    void menuHasNoStep()
+    {
+        tabInto(held);
+        KeyInput::type(QStringLiteral("5.1.2027"));
+        QStringList captions;
+        whenMenu([&captions](QMenu *menu) {
+            captions = captionsOf(menu);
+            menu->close();
+        });
+        pressMenuKey();
+        popupClosed(form.get());
+        QVERIFY(captions.contains(QStringLiteral("Líma")));
+        QVERIFY2(!captions.contains(QStringLiteral("Hækka")) && !captions.contains(QStringLiteral("Lækka")),
+                 qPrintable(captions.join(QLatin1String(", "))));
+        QCOMPARE(held->text(), QStringLiteral("5.1.2027"));
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(held->date(), QDate(2027, 1, 5));
     }
 
     // Opening the menu and choosing nothing leaves the box as it was: the
@@ -614,8 +890,8 @@ private slots:
             menu->close();
         });
         pressMenuKey();
-        QVERIFY(opened);
-        menuClosed(form.get());
+        QTRY_VERIFY(opened);
+        popupClosed(form.get());
         QCOMPARE(QApplication::focusWidget(), held);
         KeyInput::press(Qt::Key_Up); // no typing: the key steps the date
         const QDate stepped = held->date();
@@ -623,6 +899,88 @@ private slots:
         KeyInput::press(Qt::Key_Tab);
         QCOMPARE(held->date(), stepped);
         QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // Edits that change nothing leave the date shown (the keys step it
+    // still); an input method's deletion is an edit like any other.
+    void editsThatChangeNothing_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown"); // the text after the edit
+        QTest::addColumn<QDate>("date");    // after Up, then Enter
+        QTest::newRow("Ctrl+Z, nothing to undo") << "undo" << kHeldText << kHeld.addDays(1);
+        QTest::newRow("Ctrl+V, nothing to paste") << "paste" << kHeldText << kHeld.addDays(1);
+        QTest::newRow("Backspace at the start") << "backspace" << kHeldText << kHeld.addDays(1);
+        QTest::newRow("input method deletes 26") << "deletion" << "17.12.20" << QDate(2020, 12, 17);
+    }
+    void editsThatChangeNothing()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        QFETCH(QDate, date);
+        tabInto(held);
+        // The cursor at the start, nothing selected (pasting nothing over a
+        // selection would erase it).
+        KeyInput::press(Qt::Key_Home);
+        if (edit == QLatin1String("undo")) {
+            KeyInput::strike(Qt::Key_Z, Qt::ControlModifier);
+        } else if (edit == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->clear();
+            KeyInput::strike(Qt::Key_V, Qt::ControlModifier);
+        } else if (edit == QLatin1String("backspace")) {
+            KeyInput::press(Qt::Key_Backspace);
+        } else {
+            KeyInput::press(Qt::Key_End);
+            QInputMethodEvent deletion;
+            deletion.setCommitString(QString(), -2, 2);
+            QCoreApplication::sendEvent(held, &deletion);
+        }
+        QCOMPARE(held->text(), shown);
+        KeyInput::press(Qt::Key_Home);
+        KeyInput::press(Qt::Key_Up); // steps the day of a shown date; nothing while typing
+        KeyInput::press(Qt::Key_Return);
+        QCOMPARE(held->date(), date);
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // The wheel steps the date of the box the clerk is in; over another box
+    // it leaves the date and scrolls the form.
+    void wheel_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("the box the clerk is in") << true << QString() << kHeld.addDays(-1) << false;
+        QTest::newRow("while typing") << true << "5.1.2027" << kHeld << false;
+        QTest::newRow("another box") << false << QString() << kHeld << true;
+    }
+    void wheel()
+    {
+        QFETCH(bool, focused);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(bool, scrolled);
+        QScrollArea area;
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *edit = new DateEdit;
+        edit->setDate(kHeld);
+        auto *other = new QLineEdit;
+        layout->addWidget(other);
+        layout->addWidget(edit);
+        layout->addSpacing(2000);
+        area.setWidget(content);
+        area.resize(300, 200);
+        area.show();
+        QVERIFY(activate(&area));
+        (focused ? static_cast<QWidget *>(edit) : other)->setFocus(Qt::TabFocusReason);
+        if (!typed.isEmpty())
+            KeyInput::type(typed);
+        const int scroll = area.verticalScrollBar()->value();
+        wheelNotch(edit);
+        QCOMPARE(edit->date(), date);
+        QCOMPARE(area.verticalScrollBar()->value() != scroll, scrolled);
     }
 
     // Any key leaves the program running and does what it does in a text
@@ -644,7 +1002,7 @@ private slots:
         const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
         const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
         const QString typed = QStringLiteral("1.11");
-        const QString held = QStringLiteral("17.12.2026");
+        const QString held = kHeldText;
         const QString refused = QStringLiteral("31.11.2026");
         struct Row {
             const char *name;
@@ -666,6 +1024,7 @@ private slots:
             {"typing: F1", Before::Typing, Qt::Key_F1, none, "", typed, "", 4, "5", 1},
             {"typing: F5", Before::Typing, Qt::Key_F5, none, "", typed, "", 4, "5", 1},
             {"typing: Insert", Before::Typing, Qt::Key_Insert, none, "", typed, "", 4, "5", 1},
+            {"typing: Up steps nothing", Before::Typing, Qt::Key_Up, none, "", typed, "", 4, "5", 0},
             {"typing: Ctrl+A selects", Before::Typing, Qt::Key_A, ctrl, "", typed, typed, 4, "5", 0},
             {"typing: Ctrl+C without a selection", Before::Typing, Qt::Key_C, ctrl, "", typed, "", 4, "5", 0},
             {"typing: Ctrl+V pastes", Before::Typing, Qt::Key_V, ctrl, "", "1.115", "", 5, "5", 0},
@@ -684,11 +1043,13 @@ private slots:
             {"shown: Shift+7 starts typing", Before::Shown, Qt::Key_Slash, shift, "/", "/", "", 1, "5", 0},
             {"shown: Ctrl+X cuts and starts typing", Before::Shown, Qt::Key_X, ctrl, "", "", "", 0, held, 0},
             {"shown: Ctrl+Z has nothing to undo", Before::Shown, Qt::Key_Z, ctrl, "", held, held, 10, "5", 0},
+            {"shown: Ctrl+Up steps nothing", Before::Shown, Qt::Key_Up, ctrl, "", held, held, 10, "5", 0},
             // After a refusal, the refused text selected.
             {"refused: Ctrl+A", Before::Refused, Qt::Key_A, ctrl, "", refused, refused, 10, "5", 0},
             {"refused: Ctrl+C copies", Before::Refused, Qt::Key_C, ctrl, "", refused, refused, 10, refused, 0},
             {"refused: Shift alone", Before::Refused, Qt::Key_Shift, none, "", refused, refused, 10, "5", 1},
             {"refused: End", Before::Refused, Qt::Key_End, none, "", refused, "", 10, "5", 0},
+            {"refused: PageUp steps nothing", Before::Refused, Qt::Key_PageUp, none, "", refused, refused, 10, "5", 0},
         };
         for (const Row &r : rows)
             QTest::newRow(r.name) << r.before << r.key << r.modifiers << r.text << r.shown << r.selected << r.cursor
@@ -719,14 +1080,10 @@ private slots:
         }
         // A context menu the key opens is closed again, as the clerk would.
         bool menuOpened = false;
-        QTimer closeMenus;
-        connect(&closeMenus, &QTimer::timeout, this, [&menuOpened] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                menuOpened = true;
-                menu->close();
-            }
+        whenMenu([&menuOpened](QMenu *menu) {
+            menuOpened = true;
+            menu->close();
         });
-        closeMenus.start(10);
 
         KeyInput::PressCount atBox(held, key);
         KeyInput::PressCount atForm(form.get(), key);
@@ -736,10 +1093,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), held);
         QCOMPARE(atBox.presses, 1);
         QCOMPARE(atForm.presses, passedOn);
-        QLineEdit *line = held->findChild<QLineEdit *>();
-        QCOMPARE(line->text(), shown);
-        QCOMPARE(line->selectedText(), selected);
-        QCOMPARE(line->cursorPosition(), cursor);
+        QCOMPARE(held->text(), shown);
+        QCOMPARE(held->selectedText(), selected);
+        QCOMPARE(held->cursorPosition(), cursor);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
         QVERIFY(!menuOpened || key == Qt::Key_Menu);
         QCOMPARE(held->date(), kHeld); // a key is not a date
@@ -751,10 +1107,22 @@ private slots:
         tabInto(held);
         KeyInput::type(QStringLiteral("5.5.2025"));
         KeyInput::press(Qt::Key_Escape);
-        QCOMPARE(held->text(), QStringLiteral("17.12.2026"));
+        QCOMPARE(held->text(), kHeldText);
         KeyInput::press(Qt::Key_Tab);
         QCOMPARE(held->date(), kHeld);
         QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // A click on the edge of a shown date places the cursor and moves no
+    // date.
+    void pressOnTheFrame()
+    {
+        tabInto(held);
+        QTest::mouseClick(held, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        QTest::mouseClick(held, Qt::LeftButton, Qt::NoModifier, QPoint(held->width() - 1, held->height() - 1));
+        QCOMPARE(held->date(), kHeld);
+        QCOMPARE(held->text(), kHeldText);
+        QVERIFY(!held->isTyping());
     }
 
     // The calendar of an empty box opens at today's month, not at its lowest
@@ -776,15 +1144,31 @@ private slots:
         QFETCH(int, month);
         DateEdit *edit = box(boxName);
         edit->setDate(start);
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, calendarButton(edit));
+        QTest::mouseClick(calendarButton(edit), Qt::LeftButton);
         QCalendarWidget *calendar = edit->calendarWidget();
-        QVERIFY(calendar);
         QTRY_VERIFY(calendar->isVisible());
         QCOMPARE(calendar->yearShown(), year);
         QCOMPARE(calendar->monthShown(), month);
         KeyInput::press(Qt::Key_Escape);
-        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(!calendar->isVisible());
+        popupClosed(form.get());
+        QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->date(), start); // looking is not choosing
+    }
+
+    // A day clicked in the calendar is the box's date.
+    void calendarPick()
+    {
+        QTest::mouseClick(calendarButton(held), Qt::LeftButton);
+        QCalendarWidget *calendar = held->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        calendar->setSelectedDate(QDate(2026, 12, 24));
+        KeyInput::press(Qt::Key_Return);
+        QVERIFY(!calendar->isVisible());
+        popupClosed(form.get());
+        QCOMPARE(held->date(), QDate(2026, 12, 24));
+        QCOMPARE(held->text(), QStringLiteral("24.12.2026"));
+        QCOMPARE(QApplication::focusWidget(), held);
     }
 };
 

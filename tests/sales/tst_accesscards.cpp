@@ -10,6 +10,7 @@
 #include "TestShell.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/DataGrid.h"
 #include "platform/TabHost.h"
@@ -18,7 +19,6 @@
 #include "sales/U_AccessCardsList.h"
 #include "shell/u_PortalIniFile.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/RowStore.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/PickBox.h"
 #include "sales/SalesForms.h"
 #include "sales/UCustomerInvoiceForm.h"
@@ -14,7 +15,6 @@
 #include "sales/U_CustomerInvoices.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>

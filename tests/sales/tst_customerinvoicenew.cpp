@@ -5,11 +5,11 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/PickBox.h"
 #include "sales/UCustomerInvoiceNew.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

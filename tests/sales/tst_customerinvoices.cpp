@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Format.h"
 #include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
@@ -19,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -144,7 +144,7 @@ void clickRow(DataGrid *g, int row, Qt::KeyboardModifiers modifiers = Qt::NoModi
 // Types a date into a date editor as the user does: tabs into it (its day
 // is selected) and types the digits; the editor moves on to the month and
 // the year by itself.
-void typeDate(QDateEdit *edit, const QString &text)
+void typeDate(DateEdit *edit, const QString &text)
 {
     QApplication::setActiveWindow(edit->window());
     edit->clearFocus();

@@ -5,6 +5,7 @@
 #include "TestShell.h"
 
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/GridFilter.h"
 #include "platform/Db.h"
 #include "platform/PickBox.h"
@@ -17,7 +18,6 @@
 #include "sales/U_EditFilters.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

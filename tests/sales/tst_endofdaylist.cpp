@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Report.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>

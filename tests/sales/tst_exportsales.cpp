@@ -13,6 +13,7 @@
 #include "TestShell.h"
 
 #include "platform/Clock.h"
+#include "platform/DateEdit.h"
 #include "platform/RowStore.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>

@@ -11,12 +11,12 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/Db.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_SalesJournal.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTableView>
 

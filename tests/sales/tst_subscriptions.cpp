@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_Subscriptions.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include "platform/PickBox.h"
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -308,7 +308,7 @@ private slots:
         QWidget *focusAfterFirstEnter = nullptr;
         whenModal([&](QDialog *d) {
             auto *c = qobject_cast<TF_SubscriptionsCancel *>(d);
-            edit = c->findChild<QDateEdit *>(box);
+            edit = c->findChild<DateEdit *>(box);
             QApplication::setActiveWindow(c);
             if (!QTest::qWaitForWindowActive(c)) {
                 c->reject();

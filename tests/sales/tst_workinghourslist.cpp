@@ -15,6 +15,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/GridModel.h"
 #include "platform/IniFile.h"
 #include "platform/PickBox.h"
@@ -29,7 +30,6 @@
 #include "shell/u_PortalIniFile.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
