@@ -31,7 +31,7 @@ const QDate kNoDate(2000, 1, 1);
 } // namespace
 
 TF_WorkingHoursCard::TF_WorkingHoursCard(QWidget *parent)
-    : QDialog(parent)
+    : KeptDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("U_WorkingHoursCard"));
     cxLabelName = FormLoader::child<QLabel>(this, "cxLabelName");

@@ -6,10 +6,10 @@
 // changed on the card, and refuses when someone else changed it or deleted
 // the record after the card read it.
 
+#include "platform/KeptDialog.h"
 #include "platform/LoadedRow.h"
 
 #include <QDateTime>
-#include <QDialog>
 
 class DateEdit;
 class QLabel;
@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
-class TF_WorkingHoursCard : public QDialog {
+class TF_WorkingHoursCard : public KeptDialog {
     Q_OBJECT
 public:
     explicit TF_WorkingHoursCard(QWidget *parent = nullptr);

@@ -24,7 +24,7 @@ const char *const kWriteSql =
 } // namespace
 
 TF_WorkingHoursSettings::TF_WorkingHoursSettings(QWidget *parent)
-    : QDialog(parent)
+    : KeptDialog(parent)
 {
     FormLoader::load(this, QStringLiteral("U_WorkingHoursSettings"));
     GridTimeSheetConfigure = FormLoader::child<DataGrid>(this, "GridTimeSheetConfigure");
@@ -99,7 +99,7 @@ void TF_WorkingHoursSettings::cxButton2Click()
 
 void TF_WorkingHoursSettings::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    KeptDialog::showEvent(event);
     FormCreate();
 }
 

@@ -6,13 +6,12 @@
 // the rows are read again each time it is shown.
 
 #include "platform/DataSet.h"
-
-#include <QDialog>
+#include "platform/KeptDialog.h"
 
 class DataGrid;
 class QPushButton;
 
-class TF_WorkingHoursSettings : public QDialog {
+class TF_WorkingHoursSettings : public KeptDialog {
     Q_OBJECT
 public:
     explicit TF_WorkingHoursSettings(QWidget *parent = nullptr);

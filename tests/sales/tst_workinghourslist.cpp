@@ -8,6 +8,7 @@
 
 #include "DialogRecorder.h"
 #include "FakeGoogle.h"
+#include "KeyInput.h"
 #include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -306,6 +308,105 @@ private slots:
         TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_ut='2026-11-10 08:00:00', ath='' WHERE id=2;"));
     }
 
+    // The card is kept for the program's life. However its last use ended
+    // ("Loka" or "Breyta" clicked, Escape in "Til", the window closed with
+    // a date typed in "Til" and not taken), the next opening starts as the
+    // first: the focus in "Frá" with its whole date selected, so a date typed
+    // at once goes there, and "Til" shows the record's own clock-out.
+    void cardOpensAsTheFirstTime_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Loka clicked") << "Loka";
+        QTest::newRow("Breyta clicked") << "Breyta";
+        QTest::newRow("Escape in Til") << "Escape";
+        QTest::newRow("closed with a date typed in Til") << "typed";
+    }
+    void cardOpensAsTheFirstTime()
+    {
+        QFETCH(QString, ending);
+        TF_WorkingHoursList *w = open();
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        w->cxGrid1->setFocusedRow(rowOfId(*w, 2)); // Anna, 10.11.2026 07:00-08:00
+
+        whenModal([&ending](QDialog *d) {
+            auto *card = static_cast<TF_WorkingHoursCard *>(d);
+            card->deDateTo->setFocus(Qt::TabFocusReason);
+            if (ending == QLatin1String("Loka")) {
+                QTest::mouseClick(card->cxButton2, Qt::LeftButton);
+            } else if (ending == QLatin1String("Breyta")) {
+                QTest::mouseClick(card->cxButton1, Qt::LeftButton);
+            } else if (ending == QLatin1String("Escape")) {
+                QTest::keyClick(card->deDateTo, Qt::Key_Escape);
+            } else {
+                QTest::keyClicks(card->deDateTo, QStringLiteral("31.11.2026"));
+                card->close(); // the window's own close button
+            }
+        });
+        QTest::mouseClick(w->cxButton3, Qt::LeftButton);
+        QVERIFY(!F_WorkingHoursCard()->isVisible());
+
+        QWidget *focusedAsItOpens = nullptr;
+        QString selected, clockOutShown;
+        QDate typedAtOnce;
+        whenModal([&](QDialog *d) {
+            auto *card = static_cast<TF_WorkingHoursCard *>(d);
+            focusedAsItOpens = card->focusWidget();
+            selected = card->deDateFrom->selectedText();
+            clockOutShown = card->deDateTo->text();
+            if (QTest::qWaitForWindowActive(card) && QApplication::focusWidget() == card->deDateFrom) {
+                KeyInput::type(QStringLiteral("11.11.2026"));
+                KeyInput::press(Qt::Key_Return);
+                typedAtOnce = card->deDateFrom->date();
+            }
+            QTest::mouseClick(card->cxButton2, Qt::LeftButton); // "Loka": nothing is stored
+        });
+        QTest::mouseClick(w->cxButton3, Qt::LeftButton);
+        TF_WorkingHoursCard *card = F_WorkingHoursCard();
+        QCOMPARE(focusedAsItOpens, card->deDateFrom);
+        QCOMPARE(selected, QStringLiteral("10.11.2026"));
+        QCOMPARE(clockOutShown, QStringLiteral("10.11.2026"));
+        QCOMPARE(typedAtOnce, QDate(2026, 11, 11));
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+
+    // "Breyta" clicked (press and release apart, as a hand does) with a
+    // clock-in that is no date: the card stays open with the text to mend,
+    // says why, and stores nothing; mended, the same click stores it.
+    void changeWithNoDateTyped()
+    {
+        TF_WorkingHoursList *w = open();
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        w->cxGrid1->setFocusedRow(rowOfId(*w, 2));
+        bool keptOpen = false;
+        QString kept;
+        whenModal([&](QDialog *d) {
+            auto *card = static_cast<TF_WorkingHoursCard *>(d);
+            card->deDateFrom->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(card->deDateFrom, QStringLiteral("31.11.2026"));
+            const QPoint middle = card->cxButton1->rect().center();
+            QTest::mousePress(card->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(card->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
+            QCoreApplication::processEvents();
+            keptOpen = card->isVisible();
+            kept = card->deDateFrom->text();
+            card->deDateFrom->selectAll();
+            QTest::keyClicks(card->deDateFrom, QStringLiteral("9.11.2026"));
+            QTest::mouseClick(card->cxButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->cxButton3, Qt::LeftButton);
+        QVERIFY(keptOpen);
+        QCOMPARE(kept, QStringLiteral("31.11.2026"));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.lastText().contains(QStringLiteral("„31.11.2026“ er ekki dagsetning")), qPrintable(dialogs.lastText()));
+        auto db = TestDb::connect(shell->database, QStringLiteral("check"));
+        SqlQuery q(*db, QStringLiteral("select timi_in from timaskraning where id = 2"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.asDateTime(0), QDateTime(QDate(2026, 11, 9), QTime(7, 0)));
+        TestDb::runSql(shell->database, QStringLiteral("UPDATE timaskraning SET timi_in='2026-11-10 07:00:00' WHERE id=2;"));
+    }
+
     // Two cards on one record, as on two workstations: a save over a value
     // the other card changed meanwhile is refused and keeps what was typed;
     // changes of different values both stand; in either order.
@@ -481,6 +582,25 @@ private slots:
         QCOMPARE(w->cxGrid1->displayText(rowOfId(*w, 4), QStringLiteral("DayWorkHoursInt")), QStringLiteral("10:00:00"));
         TestDb::runSql(shell->database,
                        QStringLiteral("UPDATE timaskraningworkinghours SET StartTime='08:00' WHERE DayOfTheWeekInNumber=4;"));
+    }
+
+    // The settings window is kept for the program's life too: closed with
+    // "Loka", it opens the next time with the focus in its grid again.
+    void settingsOpenAsTheFirstTime()
+    {
+        TF_WorkingHoursList *w = open();
+        QList<QWidget *> focusedAsItOpens;
+        for (int opening = 0; opening < 2; ++opening) {
+            whenModal([&focusedAsItOpens](QDialog *d) {
+                auto *s = static_cast<TF_WorkingHoursSettings *>(d);
+                focusedAsItOpens << s->focusWidget();
+                QTest::mouseClick(s->cxButton2, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->cxButton4, Qt::LeftButton);
+        }
+        QWidget *grid = F_WorkingHoursSettings()->GridTimeSheetConfigure->findChild<QTableView *>();
+        QVERIFY(grid);
+        QCOMPARE(focusedAsItOpens, (QList<QWidget *>{grid, grid}));
     }
 
     void weekdayGivenTwiceKeepsTheGrid()
