@@ -456,6 +456,12 @@ void TForm2::showSignIn()
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
+    if (!Program::endRequested()
+        && !unsavedChangesGivenUp(QStringLiteral("Þegar forritinu er lokað tapast breytingarnar."),
+                                  QStringLiteral("Loka samt forritinu?"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -495,6 +501,9 @@ void TForm2::FormClose()
 
 void TForm2::LogoutClick()
 {
+    if (!unsavedChangesGivenUp(QStringLiteral("Við útskráningu lokast allir gluggar og breytingarnar tapast."),
+                               QStringLiteral("Skrá samt út?")))
+        return;
     cxPageControl1->closeAllTabs();
     if (auto *login = static_cast<TF_Login *>(startupForm(QStringLiteral("TF_Login"))))
         login->LoginOK = false;
@@ -541,19 +550,27 @@ bool TForm2::closeCompanyScreens()
                                        .arg(working));
         return false;
     }
+    if (!unsavedChangesGivenUp(QStringLiteral("Þegar skipt er um fyrirtæki lokast allir gluggar fyrirtækisins og "
+                                              "breytingarnar tapast."),
+                               QStringLiteral("Skipta samt um fyrirtæki?")))
+        return false;
+    tabs->closeAllTabs();
+    return true;
+}
+
+bool TForm2::unsavedChangesGivenUp(const QString &consequence, const QString &question)
+{
     // A tab the user closed gave its changes up; an open card is asked about.
+    TabHost *tabs = cxPageControl1;
     for (int i = 0; i < tabs->count(); ++i) {
         const auto *edits = dynamic_cast<const UnsavedChanges *>(tabs->widget(i));
         if (!tabs->isTabVisible(i) || !edits || !edits->hasUnsavedChanges())
             continue;
         tabs->setCurrentIndex(i);
-        if (!Dialogs::confirm(QStringLiteral("„%1“ hefur breytingar sem ekki hafa verið vistaðar. Þegar skipt er um "
-                                             "fyrirtæki lokast allir gluggar fyrirtækisins og breytingarnar tapast.\n"
-                                             "Skipta samt um fyrirtæki?")
-                                  .arg(tabs->tabText(i))))
+        if (!Dialogs::confirm(QStringLiteral("„%1“ hefur breytingar sem ekki hafa verið vistaðar. %2\n%3")
+                                  .arg(tabs->tabText(i), consequence, question)))
             return false;
     }
-    tabs->closeAllTabs();
     return true;
 }
 

@@ -82,6 +82,11 @@ public:
     /// returned, and the caller must leave the connection as it is. Nothing
     /// closes either while a screen's work still runs (it is said why).
     bool closeCompanyScreens();
+    /// Before every screen closes (a change of company, Logout, the main
+    /// window closing): each open card with changes not saved is brought
+    /// forward and the clerk is asked, saying what happens to its changes
+    /// (`consequence`) and asking `question`. False when the clerk keeps one.
+    bool unsavedChangesGivenUp(const QString &consequence, const QString &question);
 
 public slots:
     // Menu actions (the action table of the navigation menu).

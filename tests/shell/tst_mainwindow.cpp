@@ -8,6 +8,7 @@
 #include "platform/Program.h"
 #include "platform/StatusPanels.h"
 #include "platform/TabHost.h"
+#include "platform/UnsavedChanges.h"
 #include "shell/U_InitConnection.h"
 #include "shell/U_Login.h"
 #include "shell/U_Startup.h"
@@ -20,7 +21,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
+
+namespace {
+
+// A card as the main window sees one: a docked screen holding changes not
+// saved.
+class UnsavedCard : public QWidget, public UnsavedChanges {
+public:
+    UnsavedCard() { setWindowTitle(QStringLiteral("1101 - Kaffi")); }
+    bool hasUnsavedChanges() const override { return true; }
+};
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -217,6 +231,66 @@ private slots:
         QCOMPARE(f->cxPageControl1->count(), 0);
         QVERIFY(hidden.isNull()); // freed
         QVERIFY(Program::endRequested());
+    }
+
+    // Logout and closing the main window ask first about a card with
+    // changes not saved, as a change of company does: "Nei" keeps the window,
+    // the card and its changes; "Já" goes on.
+    void logoutAndCloseAskAboutAnUnsavedCard_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("asked");
+        for (const char *action : {"Logout", "close"}) {
+            const QString asked = QLatin1String(action) == QLatin1String("Logout")
+                                      ? QStringLiteral("Við útskráningu lokast allir gluggar og breytingarnar tapast.\nSkrá samt út?")
+                                      : QStringLiteral("Þegar forritinu er lokað tapast breytingarnar.\nLoka samt forritinu?");
+            QTest::addRow("%s, Nei", action) << action << int(Dialogs::No) << asked;
+            QTest::addRow("%s, Já", action) << action << int(Dialogs::Yes) << asked;
+        }
+    }
+    void logoutAndCloseAskAboutAnUnsavedCard()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        DialogRecorder dialogs;
+        auto shell = TestShell::start("Óvistað ehf.");
+        TForm2 *f = shell->form.get();
+        TestShell::showSignedIn(*shell);
+        dialogs.clear();
+        f->openScreen("TF_X", "Listi");
+        QPointer<QWidget> card = new UnsavedCard;
+        f->OpenForm(card);
+        f->cxPageControl1->setCurrentIndex(0);
+
+        QString signIn;
+        if (action == QLatin1String("Logout") && answer == Dialogs::Yes)
+            whenModal([&signIn](QDialog *dlg) {
+                signIn = dlg->metaObject()->className();
+                dlg->reject(); // closed without signing in
+            });
+        dialogs.answerNext(answer);
+        if (action == QLatin1String("Logout"))
+            f->LogoutClick();
+        else
+            f->close();
+
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::Kind::Confirmation);
+        QCOMPARE(dialogs.lastText(), QStringLiteral("„1101 - Kaffi“ hefur breytingar sem ekki hafa verið vistaðar. ") + asked);
+        if (answer == Dialogs::No) {
+            QVERIFY(f->isVisible());
+            QVERIFY(card);
+            QCOMPARE(f->cxPageControl1->count(), 2);
+            QCOMPARE(f->cxPageControl1->activeScreen(), card.data()); // brought forward to be saved
+            QVERIFY(!Program::endRequested());
+        } else if (action == QLatin1String("Logout")) {
+            QCOMPARE(signIn, QString("TF_Login"));
+            QCOMPARE(f->cxPageControl1->count(), 0);
+        } else {
+            QVERIFY(!f->isVisible());
+        }
     }
 
     void tabsFollowTheirScreens()
