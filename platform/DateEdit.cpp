@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -73,6 +75,14 @@ int digitRunAt(const QString &text, int position)
 DateEdit::DateEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // As wide as a date, not as a text box that takes what room there is.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_refusalAfterClick.setSingleShot(true);
+    m_refusalAfterClick.setInterval(0);
+    connect(&m_refusalAfterClick, &QTimer::timeout, this, [this] {
+        if (m_typing)
+            refuse();
+    });
     showHeld();
     // Whatever edits the text makes it the clerk's: a key, a paste, an input
     // method, a drop, an undo. An edit that brings back the date shown
@@ -177,6 +187,12 @@ QCalendarWidget *DateEdit::calendarWidget()
         layout->setContentsMargins(0, 0, 0, 0);
         m_calendar = new QCalendarWidget(popup);
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // Wide enough for the names of the days ("mán.", "mið.").
+        const QFontMetrics metrics(m_calendar->font());
+        int widest = 0;
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+            widest = qMax(widest, metrics.horizontalAdvance(m_calendar->locale().dayName(day, QLocale::ShortFormat)));
+        m_calendar->setMinimumWidth(7 * (widest + 2 * metrics.averageCharWidth()));
         layout->addWidget(m_calendar);
         // A day clicked, or Enter on the day marked, is the clerk's choice.
         auto pick = [this](QDate date) {
@@ -432,6 +448,10 @@ QSize DateEdit::sizeHint() const
 
 bool DateEdit::pressElsewhere(QObject *receiver, QEvent *event) const
 {
+    // A box out of sight (its tab behind another) waits for the clerk's
+    // return; the clicks on the tab in front are not its business.
+    if (!isVisible())
+        return false;
     QWidget *target = nullptr;
     if (receiver->isWidgetType()) {
         target = static_cast<QWidget *>(receiver);
@@ -446,7 +466,21 @@ bool DateEdit::pressElsewhere(QObject *receiver, QEvent *event) const
     } else {
         return false;
     }
-    return target->window() == window() && target != this && !isAncestorOf(target);
+    return target->window() == window() && target != this && !isAncestorOf(target) && !closesOwnTab(target);
+}
+
+bool DateEdit::closesOwnTab(const QWidget *target) const
+{
+    // The close button of the tab the box is on: the clerk closes the screen
+    // on purpose, and the text goes with it.
+    auto *bar = qobject_cast<QTabBar *>(target->parentWidget());
+    auto *tabs = bar ? qobject_cast<QTabWidget *>(bar->parentWidget()) : nullptr;
+    if (!tabs)
+        return false;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(this))
+            return target == bar->tabButton(i, QTabBar::RightSide) || target == bar->tabButton(i, QTabBar::LeftSide);
+    return false;
 }
 
 bool DateEdit::eventFilter(QObject *watched, QEvent *event)
@@ -468,11 +502,9 @@ bool DateEdit::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
             m_eatingClick = false;
             // The message comes once the hand has let go, so it is not
-            // taken for the click's own doing nor closed by it.
-            QTimer::singleShot(0, this, [this] {
-                if (m_typing)
-                    refuse();
-            });
+            // taken for the click's own doing nor closed by it; once for a
+            // double click.
+            m_refusalAfterClick.start();
         }
         return true;
     case QEvent::Shortcut:

@@ -10,7 +10,8 @@
 // Each way out of the box reads it first:
 // - Enter, Tab and Shift+Tab, and the calendar (its button, Alt+Down, F4);
 // - a press anywhere else in the box's window (a button, another tab, a grid)
-//   and a shortcut: the click or the shortcut acts on the date taken;
+//   and a shortcut: the click or the shortcut acts on the date taken (the
+//   close button of the box's own tab closes it with the text, as meant);
 // - the focus moved on by the program.
 // What is no date is refused with a message that names it; the text stays,
 // with the focus, to be mended or given up with Escape, and the click or
@@ -34,6 +35,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 class QCalendarWidget;
 
@@ -117,8 +119,10 @@ private:
     bool readBeforeLeaving(bool afterClick);
     /// Says why the text is no date the box can hold; the text stays.
     void refuse();
-    /// A press at an event for the window of this box, outside the box.
+    /// The press `event` for `receiver` lands in this box's window, outside
+    /// the box, and not on the close button of the box's own tab.
     bool pressElsewhere(QObject *receiver, QEvent *event) const;
+    bool closesOwnTab(const QWidget *target) const;
     /// The focus went elsewhere for a reason other than a key or a click.
     void readAfterFocusLeft();
 
@@ -132,8 +136,10 @@ private:
     QCalendarWidget *m_calendar = nullptr;
 
     bool m_typing = false;
-    // A press that left a refused text is eaten up to its release.
+    // A press that left a refused text is eaten up to its release; the
+    // refusal follows the release.
     bool m_eatingClick = false;
+    QTimer m_refusalAfterClick;
     bool m_selectAfterClick = false;
     int m_wheelAngle = 0;
 };

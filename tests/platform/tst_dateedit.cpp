@@ -625,6 +625,62 @@ private slots:
         takenOrRefused(d.box, typed, date);
     }
 
+    // A double click on a button over text that is no date: neither click
+    // acts, and the refusal is said once.
+    void doubleClickRefusedOnce()
+    {
+        DateDialog d;
+        QVERIFY(d.open());
+        KeyInput::type(QStringLiteral("31.11.2026"));
+        QTest::mouseDClick(d.dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           d.fetch->mapTo(&d.dialog, d.fetch->rect().center()));
+        QCoreApplication::processEvents();
+        QCOMPARE(d.actedOn, QList<QDate>());
+        takenOrRefused(d.box, QStringLiteral("31.11.2026"), QDate());
+    }
+
+    // The close button of the box's own tab closes the screen on purpose:
+    // the text goes with it, unread and unsaid. The close button of another
+    // tab is a click away like any other.
+    void closingATab_data()
+    {
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own tab") << 0 << false;
+        QTest::newRow("another tab") << 1 << true;
+    }
+    void closingATab()
+    {
+        QFETCH(int, closed);
+        QFETCH(bool, refused);
+        QTabWidget tabs;
+        tabs.setTabsClosable(true);
+        auto *page = new QWidget;
+        auto *edit = new DateEdit(page);
+        edit->setDate(kHeld);
+        (new QVBoxLayout(page))->addWidget(edit);
+        tabs.addTab(page, QStringLiteral("Dagsetning"));
+        tabs.addTab(new QLineEdit, QStringLiteral("Annað"));
+        QList<int> closeRequests;
+        connect(&tabs, &QTabWidget::tabCloseRequested, this, [&closeRequests](int index) { closeRequests << index; });
+        tabs.show();
+        QVERIFY(activate(&tabs));
+        edit->setFocus(Qt::TabFocusReason);
+        KeyInput::type(QStringLiteral("31.11.2026"));
+
+        QWidget *close = tabs.tabBar()->tabButton(closed, QTabBar::RightSide);
+        QVERIFY(close);
+        pressThenRelease(close, close->rect().center(), Delivery::ThroughWindow);
+        if (refused) {
+            QCOMPARE(closeRequests, QList<int>());
+            takenOrRefused(edit, QStringLiteral("31.11.2026"), QDate());
+        } else {
+            QCOMPARE(closeRequests, QList<int>{0});
+            QCOMPARE(dialogs.texts(), QStringList());
+            QCOMPARE(edit->date(), kHeld);
+        }
+    }
+
     // The calendar starts from the date typed; text that is no date is
     // refused when the calendar's button is pressed, and stays.
     void calendarButtonReadsTheText_data() { aDateOrNone(); }
@@ -724,8 +780,9 @@ private slots:
     }
 
     // Another tab brought forward by a key: the box's page goes behind it
-    // and nothing is read or said; the text is still there when the clerk
-    // comes back, and is read then.
+    // and nothing is read or said, also when the clerk works on the tab in
+    // front; the text is still there when the clerk comes back, and is read
+    // then.
     void anotherTabByKey_data() { aDateOrNone(); }
     void anotherTabByKey()
     {
@@ -736,9 +793,17 @@ private slots:
         auto *edit = new DateEdit(page);
         edit->setDate(kHeld);
         (new QVBoxLayout(page))->addWidget(edit);
+        auto *otherPage = new QWidget;
         auto *other = new QLineEdit;
+        auto *otherButton = new QPushButton(QStringLiteral("Sækja"));
+        otherButton->setFocusPolicy(Qt::NoFocus);
+        auto *otherLayout = new QVBoxLayout(otherPage);
+        otherLayout->addWidget(other);
+        otherLayout->addWidget(otherButton);
+        int otherClicks = 0;
+        connect(otherButton, &QPushButton::clicked, this, [&otherClicks] { ++otherClicks; });
         tabs.addTab(page, QStringLiteral("Dagsetning"));
-        tabs.addTab(other, QStringLiteral("Annað"));
+        tabs.addTab(otherPage, QStringLiteral("Annað"));
         tabs.show();
         QVERIFY(activate(&tabs));
         edit->setFocus(Qt::TabFocusReason);
@@ -747,9 +812,11 @@ private slots:
         KeyInput::strike(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(tabs.currentIndex(), 1);
         QCOMPARE(QApplication::focusWidget(), other);
-        QCoreApplication::processEvents();
+        pressThenRelease(otherButton, otherButton->rect().center(), Delivery::ThroughWindow);
+        QCOMPARE(otherClicks, 1);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(edit->date(), kHeld);
+        QCOMPARE(QApplication::focusWidget(), other);
 
         KeyInput::strike(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(tabs.currentIndex(), 0);
