@@ -244,7 +244,7 @@ void DateEdit::setTyping(bool typing)
     // read (eventFilter).
     if (typing)
         qApp->installEventFilter(this);
-    else
+    else if (qApp)
         qApp->removeEventFilter(this);
 }
 
@@ -296,10 +296,8 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         // the date taken (and what follows from it) before anything is done
         // with it: a dialog's default button takes the next Enter.
         event->accept();
-        if (takeTyped())
+        if (readBeforeLeaving(false))
             selectAll();
-        else
-            refuse();
         return;
     case Qt::Key_Escape:
         if (!m_typing)
@@ -311,6 +309,8 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F4:
         // The keys that open a drop-down list open the calendar; they never
         // step the date.
+        if (modifiers != Qt::NoModifier)
+            break;
         event->accept();
         openCalendar();
         return;
@@ -399,7 +399,8 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     // Another window or a menu for a while: the text waits. Tab and clicks
     // were read before the focus moved; what moved it otherwise is read once
     // its work is done, when it is clear whether the box is still in sight.
-    if (m_typing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    if (m_typing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+        && reason != Qt::MenuBarFocusReason)
         QTimer::singleShot(0, this, &DateEdit::readAfterFocusLeft);
 }
 
