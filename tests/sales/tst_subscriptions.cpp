@@ -12,17 +12,18 @@
 #include "platform/Clock.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/PickBox.h"
 #include "platform/TabHost.h"
 #include "sales/SalesForms.h"
 #include "sales/U_Subscriptions.h"
 #include "sales/U_SubscriptionsCancel.h"
 
 #include <QAction>
-#include "platform/PickBox.h"
+#include <QCalendarWidget>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -350,6 +351,73 @@ private slots:
                                        " and optionDate1 = '%1' and optionDate2 = '%2'")
                             .arg(notice.toString(Qt::ISODate), end.toString(Qt::ISODate))),
                  1.0);
+    }
+
+    // In "Skrá uppsögn" Alt+Down opens the calendar at the notice date, and
+    // Enter there keeps it: the key never steps the date a year back. "Skrá"
+    // pressed and released over a notice that is no date stores nothing: the
+    // dialog stays with the text to mend and says why.
+    void noticeDateAsItIsLeft_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("calendarKeys");
+        QTest::addColumn<QDate>("stored"); // invalid: nothing stored
+        QTest::newRow("Alt+Down, Enter, Skrá") << QString() << true << QDate(2024, 12, 14);
+        QTest::newRow("no date typed, Skrá") << "31.11.2024" << false << QDate();
+    }
+    void noticeDateAsItIsLeft()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, calendarKeys);
+        QFETCH(QDate, stored);
+        Clock::set(QDateTime(QDate(2024, 12, 14), QTime(9, 0)));
+        TF_Subscriptions *s = open();
+        s->RegisteredTimesGrid->setFocusedRow(rowOf(*s, 1));
+        bool calendarOpened = false, keptOpen = false;
+        QString textAfterSkra;
+        whenModal([&](QDialog *d) {
+            auto *c = qobject_cast<TF_SubscriptionsCancel *>(d);
+            QApplication::setActiveWindow(c);
+            if (!QTest::qWaitForWindowActive(c)) {
+                c->reject();
+                return;
+            }
+            c->deDateFrom->setFocus(Qt::TabFocusReason);
+            if (!typed.isEmpty())
+                KeyInput::type(typed);
+            if (calendarKeys) {
+                KeyInput::strike(Qt::Key_Down, Qt::AltModifier);
+                calendarOpened = c->deDateFrom->calendarWidget()->isVisible();
+                KeyInput::press(Qt::Key_Return); // the day marked
+            }
+            const QPoint middle = c->cxButton1->rect().center();
+            QTest::mousePress(c->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(c->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
+            QCoreApplication::processEvents();
+            keptOpen = c->isVisible();
+            textAfterSkra = c->deDateFrom->text();
+            if (c->isVisible())
+                c->reject();
+        });
+        s->cxButton3->click();
+        QCOMPARE(calendarOpened, calendarKeys);
+        const double rows = number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1"));
+        if (stored.isValid()) {
+            QVERIFY(!keptOpen);
+            QCOMPARE(rows, 1.0);
+            QCOMPARE(number(QStringLiteral("select count(*) from temp_kvittanir_options where kvitt_name = 1"
+                                           " and optionDate1 = '%1'")
+                                .arg(stored.toString(Qt::ISODate))),
+                     1.0);
+            QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Samningur afskráður")});
+        } else {
+            QVERIFY(keptOpen);
+            QCOMPARE(textAfterSkra, typed);
+            QCOMPARE(rows, 0.0);
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY2(dialogs.lastText().contains(QStringLiteral("„31.11.2024“ er ekki dagsetning")), qPrintable(dialogs.lastText()));
+        }
     }
 
     // A customer that is not there: empty labels, the dates still recorded.
