@@ -9,6 +9,7 @@
 #include "CrashFence.h"
 #include "DialogRecorder.h"
 #include "KeyInput.h"
+#include "MouseInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
 
@@ -56,9 +57,6 @@ enum class Input { Typed, InputMethod, CtrlV, MenuPaste };
 // What a click away from the box lands on: a button that takes the focus, a
 // tool button that does not, the tab of another page.
 enum class Target { FocusButton, NoFocusButton, OtherTab };
-// How the click comes: to the widget (as a test sends it), or to the window,
-// which hands it to the widget under the mouse (as the window system does).
-enum class Delivery { ToWidget, ThroughWindow };
 
 const QDate kHeld(2026, 12, 17);
 const QDate kNoDate(1900, 1, 1);
@@ -199,24 +197,6 @@ void wheelNotch(QWidget *w)
     qApp->notify(w, &wheel);
 }
 
-// A press at `at` of `target`, and its release after the events the press
-// set off have run, as a hand clicks.
-void pressThenRelease(QWidget *target, QPoint at, Delivery delivery)
-{
-    if (delivery == Delivery::ToWidget) {
-        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
-        QCoreApplication::processEvents();
-        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
-    } else {
-        QWindow *window = target->window()->windowHandle();
-        const QPoint inWindow = target->mapTo(target->window(), at);
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow);
-        QCoreApplication::processEvents();
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow);
-    }
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
@@ -224,7 +204,7 @@ Q_DECLARE_METATYPE(Before)
 Q_DECLARE_METATYPE(Arrival)
 Q_DECLARE_METATYPE(Input)
 Q_DECLARE_METATYPE(Target)
-Q_DECLARE_METATYPE(Delivery)
+Q_DECLARE_METATYPE(MouseInput::Via)
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -575,14 +555,14 @@ private slots:
     void aClickThatWouldLeave_data()
     {
         QTest::addColumn<Target>("target");
-        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<MouseInput::Via>("delivery");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("date"); // invalid: refused
         const std::pair<const char *, Target> targets[] = {{"button", Target::FocusButton},
                                                            {"tool button", Target::NoFocusButton},
                                                            {"another tab", Target::OtherTab}};
-        const std::pair<const char *, Delivery> deliveries[] = {{"to the widget", Delivery::ToWidget},
-                                                                {"through the window", Delivery::ThroughWindow}};
+        const std::pair<const char *, MouseInput::Via> deliveries[] = {
+            {"to the widget", MouseInput::Via::Widget}, {"through the window", MouseInput::Via::Window}};
         for (const auto &[targetName, target] : targets)
             for (const auto &[deliveryName, delivery] : deliveries) {
                 QTest::addRow("%s %s, a date", targetName, deliveryName)
@@ -594,7 +574,7 @@ private slots:
     void aClickThatWouldLeave()
     {
         QFETCH(Target, target);
-        QFETCH(Delivery, delivery);
+        QFETCH(MouseInput::Via, delivery);
         QFETCH(QString, typed);
         QFETCH(QDate, date);
 
@@ -612,8 +592,8 @@ private slots:
         QWidget *widget = target == Target::FocusButton ? static_cast<QWidget *>(d.ok)
                           : target == Target::NoFocusButton ? static_cast<QWidget *>(d.fetch)
                                                             : tabs->tabBar();
-        const QPoint at = target == Target::OtherTab ? tabs->tabBar()->tabRect(1).center() : widget->rect().center();
-        pressThenRelease(widget, at, delivery);
+        const QPoint at = target == Target::OtherTab ? tabs->tabBar()->tabRect(1).center() : QPoint();
+        MouseInput::click(widget, at, delivery);
 
         if (date.isValid()) {
             QCOMPARE(d.actedOn, QList<QDate>{date});
@@ -670,7 +650,7 @@ private slots:
 
         QWidget *close = tabs.tabBar()->tabButton(closed, QTabBar::RightSide);
         QVERIFY(close);
-        pressThenRelease(close, close->rect().center(), Delivery::ThroughWindow);
+        MouseInput::click(close, QPoint(), MouseInput::Via::Window);
         if (refused) {
             QCOMPARE(closeRequests, QList<int>());
             takenOrRefused(edit, QStringLiteral("31.11.2026"), QDate());
@@ -812,7 +792,7 @@ private slots:
         KeyInput::strike(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(tabs.currentIndex(), 1);
         QCOMPARE(QApplication::focusWidget(), other);
-        pressThenRelease(otherButton, otherButton->rect().center(), Delivery::ThroughWindow);
+        MouseInput::click(otherButton, QPoint(), MouseInput::Via::Window);
         QCOMPARE(otherClicks, 1);
         QCOMPARE(dialogs.texts(), QStringList());
         QCOMPARE(edit->date(), kHeld);

@@ -5,6 +5,7 @@
 
 #include "DialogRecorder.h"
 #include "KeyInput.h"
+#include "MouseInput.h"
 #include "TestDb.h"
 #include "TestMain.h"
 #include "TestShell.h"
@@ -390,11 +391,7 @@ private slots:
                 calendarOpened = c->deDateFrom->calendarWidget()->isVisible();
                 KeyInput::press(Qt::Key_Return); // the day marked
             }
-            const QPoint middle = c->cxButton1->rect().center();
-            QTest::mousePress(c->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
-            QCoreApplication::processEvents();
-            QTest::mouseRelease(c->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
-            QCoreApplication::processEvents();
+            MouseInput::click(c->cxButton1);
             keptOpen = c->isVisible();
             textAfterSkra = c->deDateFrom->text();
             if (c->isVisible())

@@ -9,6 +9,7 @@
 #include "DialogRecorder.h"
 #include "FakeGoogle.h"
 #include "KeyInput.h"
+#include "MouseInput.h"
 #include "StandIns.h"
 #include "TestDb.h"
 #include "TestMain.h"
@@ -383,11 +384,7 @@ private slots:
             auto *card = static_cast<TF_WorkingHoursCard *>(d);
             card->deDateFrom->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(card->deDateFrom, QStringLiteral("31.11.2026"));
-            const QPoint middle = card->cxButton1->rect().center();
-            QTest::mousePress(card->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
-            QCoreApplication::processEvents();
-            QTest::mouseRelease(card->cxButton1, Qt::LeftButton, Qt::NoModifier, middle);
-            QCoreApplication::processEvents();
+            MouseInput::click(card->cxButton1);
             keptOpen = card->isVisible();
             kept = card->deDateFrom->text();
             card->deDateFrom->selectAll();
