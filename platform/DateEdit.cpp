@@ -531,9 +531,9 @@ bool DateEdit::takeTyped()
         if (!typedDate.isValid() || typedDate < lowestDate() || typedDate > m_maximum)
             return false;
     }
+    // Shown before dateChanged goes out: what that sets off may close the box.
     setTyping(false);
     setDate(typedDate);
-    showHeld();
     return true;
 }
 
